@@ -1,0 +1,114 @@
+#include "port/device_posix.h"
+
+#include "port/device_names.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace port {
+namespace posix {
+namespace {
+
+std::string console_list = "/sys/class/tty/console/active";
+
+std::string reason(int error) { return std::strerror(error); }
+
+std::string base_name(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class PosixTty final : public LineDevice {
+public:
+    explicit PosixTty(int fd) : fd_(fd) {}
+    ~PosixTty() override { ::close(fd_); }
+    PosixTty(const PosixTty&) = delete;
+    PosixTty& operator=(const PosixTty&) = delete;
+
+    bool set_dtr(bool on) override { return modem_bit(TIOCM_DTR, on); }
+    bool set_rts(bool on) override { return modem_bit(TIOCM_RTS, on); }
+    bool set_break(bool on) override { return ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0; }
+
+    std::optional<std::uint32_t> modem_status() override
+    {
+        int bits = 0;
+        if (::ioctl(fd_, TIOCMGET, &bits) != 0)
+            return std::nullopt;
+        std::uint32_t status = 0;
+        if (bits & TIOCM_CTS) status |= ms_cts_on;
+        if (bits & TIOCM_DSR) status |= ms_dsr_on;
+        if (bits & TIOCM_RNG) status |= ms_ring_on;
+        if (bits & TIOCM_CAR) status |= ms_rlsd_on;
+        return status;
+    }
+
+private:
+    bool modem_bit(int bit, bool on) { return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
+
+    int fd_;
+};
+
+}  // namespace
+
+void set_console_list_path(std::string path) { console_list = std::move(path); }
+
+std::string active_console_named(const std::string& path)
+{
+    std::ifstream list(console_list);
+    const std::string device = base_name(path);
+    std::string name;
+    while (list >> name)
+        if (name == device)
+            return name;
+    return {};
+}
+
+Opened open_tty(const std::string& path)
+{
+    Opened result;
+    // Toggling lines and sending a break on a console disturbs whoever reads it.
+    if (const auto console = active_console_named(path); !console.empty()) {
+        result.error = path + " je systémová konzole";
+        return result;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = reason(errno);
+        return result;
+    }
+    // TIOCEXCL keeps other programs out (root excepted); the lock keeps out a second
+    // copy of this program even when it runs as root.
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        result.error = reason(error);
+        return result;
+    }
+    result.device = std::make_unique<PosixTty>(fd);
+    result.handle = fd;
+    return result;
+}
+
+}  // namespace posix
+
+Opened open_platform_port(const std::string& name)
+{
+    const auto path = device_path_for(name);
+    if (!path) {
+        Opened result;
+        result.error = std::strerror(ENOENT);
+        return result;
+    }
+    return posix::open_tty(*path);
+}
+
+}  // namespace port

@@ -1,0 +1,19 @@
+#pragma once
+// The POSIX serial backend's own knobs, for its tests.
+#include "port/line_device.h"
+
+#include <string>
+
+namespace port::posix {
+
+// Opens a tty by path as a port: no controlling terminal, no wait for carrier,
+// exclusive use, termios left alone. Refuses a device that is an active console.
+Opened open_tty(const std::string& path);
+
+// Where the active consoles are listed ("/sys/class/tty/console/active").
+void set_console_list_path(std::string path);
+
+// The console named in the list that the path is, if any ("ttyS0").
+std::string active_console_named(const std::string& path);
+
+}  // namespace port::posix

@@ -1,0 +1,77 @@
+#include "port/line_device.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace port {
+namespace {
+
+class Win32Port final : public LineDevice {
+public:
+    explicit Win32Port(HANDLE handle) : handle_(handle) {}
+    ~Win32Port() override { CloseHandle(handle_); }
+    Win32Port(const Win32Port&) = delete;
+    Win32Port& operator=(const Win32Port&) = delete;
+
+    bool set_dtr(bool on) override { return EscapeCommFunction(handle_, on ? SETDTR : CLRDTR) != 0; }
+    bool set_rts(bool on) override { return EscapeCommFunction(handle_, on ? SETRTS : CLRRTS) != 0; }
+    bool set_break(bool on) override { return EscapeCommFunction(handle_, on ? SETBREAK : CLRBREAK) != 0; }
+
+    std::optional<std::uint32_t> modem_status() override
+    {
+        DWORD status = 0;
+        if (!GetCommModemStatus(handle_, &status))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(status);
+    }
+
+private:
+    HANDLE handle_;
+};
+
+std::string system_message(DWORD code)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length != 0 && text ? std::string(text, length) : std::string();
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    if (message.empty())
+        message = "error " + std::to_string(code);
+    return message;
+}
+
+// The operator's text is UTF-8 here; CreateFileA takes the ANSI code page.
+std::string to_ansi(const std::string& utf8)
+{
+    const int wide_length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), wide_length);
+    const int ansi_length = WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(ansi_length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, ansi.data(), ansi_length, nullptr, nullptr);
+    return ansi;
+}
+
+}  // namespace
+
+Opened open_platform_port(const std::string& name)
+{
+    Opened result;
+    const std::string ansi_name = to_ansi(name);
+    HANDLE handle = CreateFileA(ansi_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        result.error = system_message(GetLastError());
+        return result;
+    }
+    result.device = std::make_unique<Win32Port>(handle);
+    result.handle = static_cast<long>(reinterpret_cast<std::intptr_t>(handle));
+    return result;
+}
+
+}  // namespace port

@@ -1,0 +1,38 @@
+#pragma once
+// The seam between the port lines and whatever carries them: a serial port of the
+// platform, or the virtual chain. Closing a device is destroying it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace port {
+
+class LineDevice {
+public:
+    virtual ~LineDevice() = default;                          // releases the device
+    virtual bool set_dtr(bool on) = 0;                        // DTR, the chain's CLK; false if refused
+    virtual bool set_rts(bool on) = 0;                        // RTS, the chain's LOAD; false if refused
+    virtual bool set_break(bool on) = 0;                      // TXD held in break, the chain's DIN
+    virtual std::optional<std::uint32_t> modem_status() = 0;  // MS_*_ON bits 0x10..0x80; none on failure
+};
+
+// Modem status bits, as the Win32 serial API numbers them.
+inline constexpr std::uint32_t ms_cts_on = 0x10;
+inline constexpr std::uint32_t ms_dsr_on = 0x20;
+inline constexpr std::uint32_t ms_ring_on = 0x40;
+inline constexpr std::uint32_t ms_rlsd_on = 0x80;
+
+struct Opened {
+    std::unique_ptr<LineDevice> device;  // null when the open failed
+    long handle = 0;                     // the platform's handle value, for com_open's result
+    std::string error;                   // the system's reason when it failed
+};
+
+// The platform's serial port by its device name ("COM1", "USB0" …): one source per OS.
+Opened open_platform_port(const std::string& name);
+
+// The virtual chain behind "SIMn".
+Opened open_virtual_port(int modules);
+
+}  // namespace port

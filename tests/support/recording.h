@@ -1,0 +1,58 @@
+#pragma once
+// Reading a virtual chain's record the way a logic analyser would: pulses and the
+// level of each line at the end.
+#include "sim/virtual_chain.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace testing_support {
+
+struct Pulse {
+    std::uint64_t rise_ns;
+    std::uint64_t fall_ns;
+    std::uint64_t length() const { return fall_ns - rise_ns; }
+};
+
+// High pulses of one line, from each rising edge to the next falling edge.
+inline std::vector<Pulse> pulses(const std::vector<sim::LineEvent>& events, sim::Line line)
+{
+    std::vector<Pulse> found;
+    bool high = false;
+    std::uint64_t rose = 0;
+    for (const auto& event : events) {
+        if (event.line != line)
+            continue;
+        if (event.level && !high)
+            rose = event.t_ns;
+        else if (!event.level && high)
+            found.push_back({rose, event.t_ns});
+        high = event.level;
+    }
+    return found;
+}
+
+// DIN sampled at every rising CLK edge: the bits the chips took.
+inline std::vector<bool> clocked_bits(const std::vector<sim::LineEvent>& events)
+{
+    std::vector<bool> bits;
+    bool din = false;
+    bool clk = false;
+    for (const auto& event : events) {
+        if (event.line == sim::Line::txd)
+            din = event.level;
+        if (event.line == sim::Line::dtr) {
+            if (event.level && !clk)
+                bits.push_back(din);
+            clk = event.level;
+        }
+    }
+    return bits;
+}
+
+inline bool all_at_rest(const sim::VirtualChain& chain)
+{
+    return !chain.level(sim::Line::dtr) && !chain.level(sim::Line::rts) && !chain.level(sim::Line::txd);
+}
+
+}  // namespace testing_support

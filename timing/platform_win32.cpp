@@ -1,0 +1,50 @@
+#include "timing/counter.h"
+#include "timing/module2.h"
+
+#include <windows.h>
+
+namespace timing {
+namespace {
+
+// The counter's high and low halves read together as one unsigned 64-bit count.
+std::uint64_t whole_count(const LARGE_INTEGER& value)
+{
+    return (static_cast<std::uint64_t>(static_cast<DWORD>(value.HighPart)) << 32)
+         | static_cast<std::uint64_t>(value.LowPart);
+}
+
+class PerformanceCounter final : public Counter {
+public:
+    std::uint64_t frequency() override
+    {
+        LARGE_INTEGER value{};
+        if (!QueryPerformanceFrequency(&value))
+            return 0;
+        return whole_count(value);
+    }
+    std::uint64_t now() override
+    {
+        LARGE_INTEGER value{};
+        QueryPerformanceCounter(&value);
+        return whole_count(value);
+    }
+};
+
+}  // namespace
+
+Counter& platform_counter()
+{
+    static PerformanceCounter instance;
+    return instance;
+}
+
+}  // namespace timing
+
+namespace Module2 {
+
+void realtime_priority(std::int16_t flag)
+{
+    SetPriorityClass(GetCurrentProcess(), flag != 0 ? REALTIME_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
+}
+
+}  // namespace Module2
