@@ -1,0 +1,12 @@
+#pragma once
+// Each file registers its benchmarks here, so that main runs them in a fixed order.
+
+namespace bench {
+
+void register_wait_benchmarks();   // busy wait against sleeping
+void register_word_benchmarks();   // pulse lengths of whole commands on the virtual port
+void register_line_benchmarks();   // cost of one line call, virtual port
+void register_tty_benchmarks();    // cost of one line call, POSIX backend on a pseudo-terminal
+void register_model_benchmarks();  // chip model throughput
+
+}  // namespace bench

@@ -1,0 +1,131 @@
+// What one line call costs in the POSIX backend, on a pseudo-terminal: the only tty a
+// machine without a spare serial port can drive safely. A pty takes the break ioctls
+// but refuses the modem-line ones (ENOTTY), so DIN is the line measured; the refused
+// DTR call is timed too, as a syscall that fails.
+#include "benchmarks.h"
+#include "figures.h"
+#include "port/device_posix.h"
+#include "port/module1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+const std::string section = "3. Cost of one line call";
+
+// The controlling side of a fresh pseudo-terminal, and the path of its other end.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        char name[128] = {};
+        if (::ptsname_r(master_, name, sizeof name) != 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        path_ = name;
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    int master_ = -1;
+    std::string path_;
+    std::string error_;
+};
+
+// Opens the pty's far end through the backend and makes it the port the lines drive.
+bool open_pty_as_port(benchmark::State& state, const PseudoTerminal& pty)
+{
+    Module1::com_close();
+    if (pty.path().empty()) {
+        state.SkipWithError(("no pseudo-terminal: " + pty.error()).c_str());
+        return false;
+    }
+    port::Opened opened = port::posix::open_tty(pty.path());
+    if (!opened.device) {
+        state.SkipWithError(("open_tty refused the pty: " + opened.error).c_str());
+        return false;
+    }
+    Module1::com_handle = std::move(opened.device);
+    return true;
+}
+
+template <class Call> double nanoseconds_per_call(benchmark::State& state, Call call)
+{
+    std::int16_t level = 1;
+    std::uint64_t calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        call(level);
+        level = static_cast<std::int16_t>(1 - level);
+        ++calls;
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / static_cast<double>(calls);
+}
+
+void pty_break(benchmark::State& state)
+{
+    PseudoTerminal pty;
+    if (!open_pty_as_port(state, pty))
+        return;
+    const double ns = nanoseconds_per_call(state, [](std::int16_t level) { Module1::txd(level); });
+    const bool refused = Module1::line_fault();
+    Module1::com_close();
+    if (refused) {
+        state.SkipWithError("TIOCSBRK/TIOCCBRK failed on the pty");
+        return;
+    }
+    report({section, "Module1::txd on a pty (TIOCSBRK/TIOCCBRK)", ns, "ns", Goal::none, 0, 1});
+}
+
+void pty_dtr(benchmark::State& state)
+{
+    PseudoTerminal pty;
+    if (!open_pty_as_port(state, pty))
+        return;
+    const double ns = nanoseconds_per_call(state, [](std::int16_t level) { Module1::dtr(level); });
+    const bool refused = Module1::line_fault();
+    Module1::com_close();
+    report({section, std::string("Module1::dtr on a pty (TIOCMBIS/TIOCMBIC") + (refused ? ", refused)" : ")"), ns, "ns",
+            Goal::none, 0, 1});
+    if (refused)
+        remark(section, "A pty refuses the modem-line ioctls (ENOTTY): the dtr figure is the cost of a failing "
+                        "syscall; a serial port's driver call comes on top.");
+}
+
+}  // namespace
+
+void register_tty_benchmarks()
+{
+    benchmark::RegisterBenchmark("line_call/pty_txd_break", pty_break)->UseRealTime();
+    benchmark::RegisterBenchmark("line_call/pty_dtr_refused", pty_dtr)->UseRealTime();
+}
+
+}  // namespace bench
