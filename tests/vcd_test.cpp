@@ -1,0 +1,225 @@
+#include "chain/chain.h"
+#include "sim/vcd.h"
+#include "support/virtual_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::Line;
+using sim::LineEvent;
+
+struct Change {
+    std::uint64_t time;
+    char code;
+    bool level;
+    bool operator==(const Change&) const = default;
+};
+
+struct Dump {
+    std::string header;           // everything up to $enddefinitions
+    std::vector<Change> initial;  // the $dumpvars block
+    std::vector<Change> changes;  // after it
+    std::uint64_t end = 0;        // the last time stamp
+};
+
+// Reads back what the writer produces: one token per line after the header.
+Dump read_dump(const std::string& text)
+{
+    Dump dump;
+    const auto definitions_end = text.find("$enddefinitions $end\n");
+    EXPECT_NE(definitions_end, std::string::npos);
+    dump.header = text.substr(0, definitions_end);
+    std::istringstream body(text.substr(definitions_end + 21));
+    std::string token;
+    std::uint64_t now = 0;
+    bool in_dumpvars = false;
+    while (body >> token) {
+        if (token == "$dumpvars") {
+            in_dumpvars = true;
+        } else if (token == "$end") {
+            in_dumpvars = false;
+        } else if (token[0] == '#') {
+            const std::uint64_t next = std::stoull(token.substr(1));
+            EXPECT_GE(next, now) << "time went back";
+            now = next;
+            dump.end = now;
+        } else {
+            EXPECT_EQ(token.size(), 2u) << token;
+            EXPECT_TRUE(token[0] == '0' || token[0] == '1') << token;
+            (in_dumpvars ? dump.initial : dump.changes).push_back({now, token[1], token[0] == '1'});
+        }
+    }
+    return dump;
+}
+
+TEST(Vcd, HeaderNamesTheThreeLinesAndDumpsTheirLevelsAtTimeZero)
+{
+    struct Case {
+        sim::LineLevels initial;
+        const char* values;  // CLK, DIN, LOAD
+    };
+    const Case cases[] = {{{false, false, false}, "000"}, {{true, false, false}, "100"},
+                          {{false, true, false}, "001"}, {{false, false, true}, "010"}};
+    for (const auto& c : cases) {
+        const Dump dump = read_dump(sim::vcd_text({}, c.initial, 0));
+        EXPECT_NE(dump.header.find("$timescale 1 us $end"), std::string::npos);
+        EXPECT_NE(dump.header.find("$var wire 1 c CLK_DTR $end"), std::string::npos);
+        EXPECT_NE(dump.header.find("$var wire 1 d DIN_TXD $end"), std::string::npos);
+        EXPECT_NE(dump.header.find("$var wire 1 l LOAD_RTS $end"), std::string::npos);
+        ASSERT_EQ(dump.initial.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(dump.initial[i].time, 0u);
+            EXPECT_EQ(dump.initial[i].code, "cdl"[i]);
+            EXPECT_EQ(dump.initial[i].level, c.values[i] == '1') << c.values;
+        }
+        EXPECT_TRUE(dump.changes.empty());
+    }
+}
+
+TEST(Vcd, TimesRoundToMicrosecondsWithoutLosingOrMergingEdges)
+{
+    const std::uint64_t origin = 5'000'000;
+    const LineEvent events[] = {
+        {origin + 1'499, Line::txd, true},       // rounds down to 1 µs
+        {origin + 1'600, Line::dtr, true},       // would round to 2 µs: kept
+        {origin + 1'700, Line::dtr, true},       // no change: left out
+        {origin + 1'800, Line::dtr, false},      // same microsecond: one later
+        {origin + 1'900, Line::txd, false},      // and the next one later still
+        {origin + 2'000, Line::dtr, true},       //
+        {origin + 1'002'000, Line::dtr, false},  // a millisecond later, back on its own time
+        {origin + 1'003'000, Line::rts, true},
+        {origin + 2'003'400, Line::rts, false},
+    };
+    const Dump dump = read_dump(sim::vcd_text(events, {}, origin));
+    const std::vector<Change> expected = {
+        {1, 'd', true},     {2, 'c', true},     {3, 'c', false},    {4, 'd', false},
+        {5, 'c', true},     {1002, 'c', false}, {1003, 'l', true},  {2003, 'l', false},
+    };
+    EXPECT_EQ(dump.changes, expected);
+    EXPECT_EQ(dump.end, 3003u);  // a millisecond of the final levels
+}
+
+TEST(Vcd, EventsBeforeTheOriginStartJustAfterTimeZero)
+{
+    const LineEvent events[] = {{100, Line::dtr, true}, {200, Line::dtr, false}};
+    const Dump dump = read_dump(sim::vcd_text(events, {}, 1'000'000));
+    EXPECT_EQ(dump.changes, (std::vector<Change>{{1, 'c', true}, {2, 'c', false}}));
+}
+
+// --- sigrok-cli reads the dump and its SPI decoder finds the bytes that were sent.
+
+std::filesystem::path find_program(const std::string& name)
+{
+#ifdef _WIN32
+    const char separator = ';';
+    const std::string suffixes[] = {".exe", ""};
+#else
+    const char separator = ':';
+    const std::string suffixes[] = {""};
+#endif
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, separator)) {
+        for (const auto& suffix : suffixes) {
+            std::error_code error;
+            const std::filesystem::path candidate = std::filesystem::path(dir) / (name + suffix);
+            if (!dir.empty() && std::filesystem::is_regular_file(candidate, error))
+                return candidate;
+        }
+    }
+    return {};
+}
+
+std::string read_file(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Decoded {
+    std::vector<int> bytes;
+    std::string other_output;  // anything that is not a decoded byte
+    std::string errors;
+};
+
+Decoded decode_spi(const std::filesystem::path& sigrok, const std::string& vcd)
+{
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("bodosvit-vcd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    const auto input = dir / "lines.vcd";
+    const auto out = dir / "out.txt";
+    const auto err = dir / "err.txt";
+    std::ofstream(input, std::ios::binary) << vcd;
+
+    // LOAD is high only for the load pulse, so as a chip select it is active low.
+    const std::string command = "\"" + sigrok.string() + "\" -i \"" + input.string() +
+                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
+                                ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >\"" +
+                                out.string() + "\" 2>\"" + err.string() + "\"";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+
+    Decoded decoded;
+    std::istringstream lines(read_file(out));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string prefix = "spi-1: ";
+        if (line.rfind(prefix, 0) == 0 && line.size() == prefix.size() + 2)
+            decoded.bytes.push_back(std::stoi(line.substr(prefix.size()), nullptr, 16));
+        else
+            decoded.other_output += line + "\n";
+    }
+    decoded.errors = read_file(err);
+    std::filesystem::remove_all(dir);
+    return decoded;
+}
+
+TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
+{
+    const auto sigrok = find_program("sigrok-cli");
+    if (sigrok.empty())
+        GTEST_SKIP() << "sigrok-cli is not installed";
+
+    // A line call 10 µs apart, as on a USB adapter, and 100 ns apart, as on the virtual
+    // port, where several calls fall into one microsecond of the dump.
+    for (std::uint64_t ticks_per_call : {100u, 1u}) {
+        SCOPED_TRACE(ticks_per_call);
+        testing_support::VirtualBench bench(2);
+        testing_support::FakeCounter fine{10'000'000, 0, ticks_per_call};
+        testing_support::UsingCounter use(fine);
+        Module2::timer_init();
+        bench.chain().clear_record();
+
+        chain::broadcast(9, 255, 2);
+        chain::vystup(0xA5);
+        chain::vystup(0x5A);
+        chain::place_word(2);
+        chain::clear_digits(1);
+        ASSERT_TRUE(bench.chain().violations().empty());
+
+        const Decoded decoded = decode_spi(sigrok, sim::vcd_text(bench.chain().events(), {}, 0));
+        std::vector<int> expected = {0x09, 0xFF, 0x09, 0xFF, 0xA5, 0x5A, 0x00, 0x00};
+        for (int digit = 1; digit <= 8; ++digit) {
+            expected.push_back(digit);
+            expected.push_back(0);
+        }
+        EXPECT_EQ(decoded.bytes, expected);
+        EXPECT_EQ(decoded.other_output, "") << "sigrok warned";
+        EXPECT_EQ(decoded.errors, "") << "sigrok complained about the file";
+    }
+}
+
+}  // namespace
