@@ -1,0 +1,314 @@
+#include "panel/terminal.h"
+
+#include "chain/chain.h"
+#include "panel/byte_entry.h"
+#include "panel/toolkit.h"
+#include "port/module1.h"
+#include "timing/module2.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <string>
+
+using toolkit::Twips;
+
+namespace {
+
+constexpr int refresh_ms = 100;
+constexpr double small_points = 8.25;
+constexpr double entry_points = 14.25;
+
+std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
+
+}  // namespace
+
+Terminal::Terminal(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Terminal"));
+    setWindowTitle(QStringLiteral("BODOSVIT S MAX7219"));
+    setGeometry(toolkit::pixel_rect({2055, 1605, 7800, 5865}));
+
+    build_port_controls();
+    build_entry_controls();
+    build_command_controls();
+    build_grid_controls();
+    connect_handlers();
+    Timer1->start();
+}
+
+void Terminal::build_port_controls()
+{
+    Label6 = toolkit::label(this, "Label6", "NAVOLENÝ SÉRIOVÝ PORT \" COM \"", {480, 240, 2655, 255}, small_points);
+    Text1 = toolkit::text_box(this, "Text1", "COM1:9600,N,8,1", {120, 480, 3015, 375}, 12);
+    Label1 = toolkit::label(this, "Label1", "sériový port \"com\"", {960, 1200, 1575, 255}, 9.75);
+    Text2 = toolkit::read_only_box(this, "Text2", {120, 1440, 3015, 315}, small_points);
+    Command1 = toolkit::button(this, "Command1", "ZMĚNA COM", {3480, 120, 1215, 375}, small_points);
+    Command8 = toolkit::button(this, "Command8", "OTEVŘÍT COM", {3360, 720, 1335, 375}, small_points);
+    Command9 = toolkit::button(this, "Command9", "ZAVŘÍT COM", {3360, 1320, 1335, 375}, small_points);
+    Command3 = toolkit::button(this, "Command3", "UKONČENÍ PROGRAMU", {5280, 120, 1935, 375}, small_points);
+}
+
+void Terminal::build_entry_controls()
+{
+    toolkit::label(this, "Label2", "ODESLÁNÍ <ENTER>", {3360, 1800, 855, 375}, small_points);
+    Text3 = toolkit::multi_line_box(this, "Text3", {3360, 2280, 615, 435}, entry_points);
+    toolkit::label(this, "Label32", "ZÁPIS DO IO Č.", {4320, 1800, 615, 375}, small_points);
+    Text13 = toolkit::text_box(this, "Text13", "", {4320, 2280, 615, 495}, entry_points);
+    toolkit::label(this, "Label31", " POČET IO", {5280, 2040, 735, 255}, small_points);
+    Text4 = toolkit::text_box(this, "Text4", "", {5400, 2280, 615, 450}, entry_points);
+    Command4 = toolkit::button(this, "Command4", "POTVRZENÍ DAT", {3360, 3000, 1095, 615}, small_points);
+}
+
+void Terminal::build_command_controls()
+{
+    Command5 = toolkit::button(this, "Command5", "DISPLEJ ZAP", {5040, 720, 1215, 495}, small_points);
+    Command6 = toolkit::button(this, "Command6", "DISPLEJ VYP", {5040, 1440, 1215, 495}, small_points);
+    Command10 = toolkit::button(this, "Command10", "DISP.ZNAK", {6480, 720, 1095, 495}, small_points);
+    Command11 = toolkit::button(this, "Command11", "DISP.MATICE", {6480, 1440, 1095, 495}, small_points);
+    Command12 = toolkit::button(this, "Command12", "POČET SLOUPCŮ", {6360, 2160, 1215, 615}, small_points);
+    Command7 = toolkit::button(this, "Command7", "VYPNOUT LED", {4680, 3000, 975, 615}, small_points);
+    Check65 = toolkit::check_box(this, "Check65", "TEST DISPLEJE", {3720, 4680, 975, 375}, small_points);
+}
+
+void Terminal::build_grid_controls()
+{
+    toolkit::label(this, "Label3", "ZADÁNÍ DAT PRO OBRAZEC", {600, 2040, 2175, 255}, small_points);
+    toolkit::label(this, "Label14", "SLOUPCE", {960, 2280, 1215, 255}, 12);
+    toolkit::label(this, "Label13", "ŘÁDKY", {3480, 5280, 855, 255}, 12);
+
+    for (int n = 1; n <= 64; ++n) {
+        const int column = (n - 1) / 8 + 1;
+        const int row = (n - 1) % 8 + 1;
+        const std::string name = numbered("Check", n);
+        const int height = n == 44 ? 195 : 255;  // as the form has it
+        // The caption is the box's own name, pushed out of sight by the box's width.
+        grid_[static_cast<std::size_t>(n - 1)] = toolkit::check_box(
+            this, name.c_str(), name.c_str(), {240 + 360 * (column - 1), 2760 + 360 * (row - 1), 255, height}, 0);
+    }
+    for (int i = 1; i <= 8; ++i) {
+        const std::string digit = std::to_string(i);
+        toolkit::label(this, numbered("Label", 22 + i).c_str(), digit.c_str(), {240 + 360 * (i - 1), 2520, 135, 255},
+                       small_points);
+        toolkit::label(this, numbered("Label", 14 + i).c_str(), digit.c_str(), {3120, 2760 + 360 * (i - 1), 135, 255},
+                       small_points);
+    }
+
+    struct CodeBox {
+        Twips box;
+        const char* label_name;
+        Twips label;
+    };
+    const CodeBox code_places[8] = {
+        {{5880, 3240, 495, 375}, "Label4", {5760, 3000, 855, 255}},
+        {{6960, 3240, 495, 375}, "Label5", {6840, 3000, 855, 255}},
+        {{5760, 3960, 495, 375}, "Label7", {5640, 3720, 855, 255}},
+        {{6960, 3960, 495, 390}, "Label8", {6840, 3720, 855, 255}},
+        {{5760, 4680, 495, 390}, "Label9", {5640, 4440, 855, 255}},
+        {{6960, 4680, 495, 390}, "Label10", {6840, 4440, 855, 255}},
+        {{5760, 5400, 495, 390}, "Label11", {5640, 5160, 855, 255}},
+        {{6960, 5400, 495, 390}, "Label12", {6840, 5160, 855, 255}},
+    };
+    for (int c = 0; c < 8; ++c) {
+        const auto& place = code_places[c];
+        code_boxes_[static_cast<std::size_t>(c)] = toolkit::read_only_box(this, numbered("Text", 5 + c).c_str(), place.box, 12);
+        toolkit::label(this, place.label_name, numbered("sloupec ", c + 1).c_str(), place.label, 9);
+    }
+
+    Command2 = toolkit::button(this, "Command2", "VYMAZAT SLOUPCE", {3360, 3840, 1095, 615}, small_points);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(refresh_ms);
+}
+
+void Terminal::connect_handlers()
+{
+    connect(Command8, &QPushButton::clicked, this, &Terminal::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &Terminal::Command9_Click);
+    connect(Command1, &QPushButton::clicked, this, &Terminal::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Terminal::Command3_Click);
+
+    // textChanged, not textEdited: the program's own writes count as changes too.
+    connect(Text4, &QLineEdit::textChanged, this, &Terminal::Text4_Change);
+    connect(Text13, &QLineEdit::textChanged, this, &Terminal::Text13_Change);
+    connect(Text3, &toolkit::MultiLineBox::changed, this, &Terminal::Text3_Change);
+    connect(Command4, &QPushButton::clicked, this, &Terminal::Command4_Click);
+
+    connect(Command5, &QPushButton::clicked, this, &Terminal::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &Terminal::Command6_Click);
+    connect(Command10, &QPushButton::clicked, this, &Terminal::Command10_Click);
+    connect(Command11, &QPushButton::clicked, this, &Terminal::Command11_Click);
+    connect(Command12, &QPushButton::clicked, this, &Terminal::Command12_Click);
+    connect(Command7, &QPushButton::clicked, this, &Terminal::Command7_Click);
+    // toggled, not clicked: a value written by the program is a Click as well.
+    connect(Check65, &QCheckBox::toggled, this, &Terminal::Check65_Click);
+
+    connect(Timer1, &QTimer::timeout, this, &Terminal::Timer1_Timer);
+    connect(Command2, &QPushButton::clicked, this, &Terminal::Command2_Click);
+}
+
+void Terminal::vystup(double byte_value) { chain::vystup(byte_value); }
+
+void Terminal::clear_lines()
+{
+    Module1::dtr(0);
+    Module1::rts(0);
+    Module1::txd(0);
+}
+
+void Terminal::close_port()
+{
+    clear_lines();
+    Module1::com_close();
+    emit portClosed();
+}
+
+// A port that fails in the middle of a command (a USB adapter pulled out) says so on
+// the status line; closing and opening again clears it.
+void Terminal::command_ended()
+{
+    if (Module1::com_handle && Module1::line_fault())
+        Text2->setText(Text1->text() + QStringLiteral(" : CHYBA PORTU"));
+    emit linesDriven();
+}
+
+void Terminal::Command8_Click()
+{
+    if (Module1::com_handle)
+        emit portClosed();  // com_open closes it first
+    const QString setting = Text1->text();
+    Module1::com_open(setting.toStdString());
+    clear_lines();
+    if (!Module1::com_handle)
+        Text2->setText(setting + QStringLiteral(" : NELZE OTEVŘÍT: ") +
+                       QString::fromLocal8Bit(Module1::open_error()));  // strerror or FormatMessageA text
+    else if (Module1::line_fault())
+        Text2->setText(setting + QStringLiteral(" : CHYBA PORTU"));
+    else
+        Text2->setText(setting + QStringLiteral(" : OTEVŘEN"));
+    Timer1->setInterval(refresh_ms);
+    Module2::timer_init();
+    if (Module1::com_handle)
+        emit portOpened();
+}
+
+void Terminal::Command9_Click()
+{
+    close_port();
+    Text2->setText(Text1->text() + QStringLiteral(" : ZAVŘEN"));
+}
+
+void Terminal::Command1_Click() { Command9_Click(); }
+
+void Terminal::Command3_Click()
+{
+    close_port();
+    emit unloaded();
+    // Ends the event loop without closing the window, so no unload handling runs. Outside
+    // a running loop (a test driving the window) exit() would only make the next loop
+    // return at once, so it is left out there.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void Terminal::closeEvent(QCloseEvent* event)
+{
+    close_port();
+    emit unloaded();
+    event->accept();
+}
+
+void Terminal::Text4_Change() { ic_count_ = toolkit::number_in(Text4->text()); }
+
+void Terminal::Text13_Change() { target_ic_ = toolkit::number_in(Text13->text()); }
+
+void Terminal::Text3_Change()
+{
+    const auto number = panel::byte_entry_number(Text3->text().toStdU16String());
+    if (!number)
+        return;
+    data_value_ = chain::byte_of(*number);
+    vystup(data_value_);
+    // Lines to rest without a load pulse: the byte waits in the chain for confirm.
+    Module1::rts(0);
+    Module1::dtr(0);
+    Module1::txd(0);
+    command_ended();
+}
+
+void Terminal::Command4_Click()
+{
+    Text3->setText(QString());
+    chain::place_word(target_ic_);
+    command_ended();
+}
+
+void Terminal::Command5_Click()
+{
+    chain::broadcast(12, 1, ic_count_);
+    command_ended();
+}
+
+void Terminal::Command6_Click()
+{
+    chain::broadcast(12, 0, ic_count_);
+    command_ended();
+}
+
+void Terminal::Command10_Click()
+{
+    chain::broadcast(9, 255, ic_count_);
+    command_ended();
+}
+
+void Terminal::Command11_Click()
+{
+    chain::broadcast(9, 0, ic_count_);
+    command_ended();
+}
+
+void Terminal::Command12_Click()
+{
+    chain::broadcast(11, 7, ic_count_);
+    command_ended();
+}
+
+void Terminal::Command7_Click()
+{
+    chain::clear_digits(ic_count_);
+    command_ended();
+}
+
+void Terminal::Check65_Click()
+{
+    chain::broadcast(15, toolkit::value_of(*Check65) == 1 ? 1 : 0, ic_count_);
+    command_ended();
+}
+
+QCheckBox* Terminal::grid_box(int column, int row) const
+{
+    return grid_[static_cast<std::size_t>((column - 1) * 8 + (row - 1))];
+}
+
+void Terminal::Timer1_Timer()
+{
+    for (int column = 1; column <= 8; ++column) {
+        int code = 0;
+        for (int row = 1; row <= 8; ++row)
+            code += toolkit::value_of(*grid_box(column, row)) << (row - 1);
+        const auto index = static_cast<std::size_t>(column - 1);
+        column_code_[index] = code;
+        code_boxes_[index]->setText(toolkit::decimal(code));
+    }
+    emit ticked();
+}
+
+void Terminal::Command2_Click()
+{
+    for (QCheckBox* box : grid_)
+        if (toolkit::value_of(*box) == 1)
+            box->setChecked(false);
+}

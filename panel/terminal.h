@@ -1,0 +1,109 @@
+#pragma once
+// The one window: port control, hand-entered words, display commands for the whole
+// chain and the 8 × 8 pattern grid with its column codes. Every handler runs to the
+// end on the window's thread; while a command is sent the window does not respond.
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace toolkit {
+class MultiLineBox;
+}
+
+class Terminal : public QWidget {
+    Q_OBJECT
+public:
+    explicit Terminal(QWidget* parent = nullptr);
+
+    // The panel's numbers, 0 until the operator types into their boxes.
+    double ic_count() const { return ic_count_; }
+    double target_ic() const { return target_ic_; }
+    double data_value() const { return data_value_; }
+    const std::array<int, 8>& column_code() const { return column_code_; }
+
+    // Shifts one byte out on the port lines without latching it.
+    void vystup(double byte_value);
+
+public slots:
+    void Command8_Click();  // open the port
+    void Command9_Click();  // close the port
+    void Command1_Click();  // change the port: closes it for Text1 to be edited
+    void Command3_Click();  // end the program
+
+    void Text4_Change();
+    void Text13_Change();
+    void Text3_Change();
+    void Command4_Click();  // confirm: the hand-entered word to module target_ic
+
+    void Command5_Click();   // display on
+    void Command6_Click();   // display off
+    void Command10_Click();  // Code B decoding
+    void Command11_Click();  // no decoding (matrix)
+    void Command12_Click();  // scan all eight digits
+    void Command7_Click();   // blank all digits
+    void Check65_Click();    // display test on or off
+
+    void Timer1_Timer();    // column codes of the grid
+    void Command2_Click();  // clear the grid
+
+signals:
+    void portOpened();
+    void portClosed();   // also just before an open replaces a port still open
+    void linesDriven();  // a command that may have changed the lines has ended
+    void ticked();
+    void unloaded();  // the window was closed or the program quit
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_port_controls();
+    void build_entry_controls();
+    void build_command_controls();
+    void build_grid_controls();
+    void connect_handlers();
+
+    void clear_lines();
+    void close_port();
+    void command_ended();
+    QCheckBox* grid_box(int column, int row) const;
+
+    double ic_count_ = 0;
+    double target_ic_ = 0;
+    double data_value_ = 0;
+    std::array<int, 8> column_code_{};
+
+    QLabel* Label6 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command3 = nullptr;
+
+    toolkit::MultiLineBox* Text3 = nullptr;
+    QLineEdit* Text13 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QPushButton* Command4 = nullptr;
+
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QPushButton* Command12 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QCheckBox* Check65 = nullptr;
+
+    std::array<QCheckBox*, 64> grid_{};         // Check1 .. Check64, column by column
+    std::array<QLineEdit*, 8> code_boxes_{};    // Text5 .. Text12
+    QPushButton* Command2 = nullptr;
+    QTimer* Timer1 = nullptr;
+};

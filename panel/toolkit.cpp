@@ -1,0 +1,180 @@
+#include "panel/toolkit.h"
+
+#include "panel/number_text.h"
+
+#include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <cmath>
+
+namespace toolkit {
+
+int pixels(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel)); }
+
+QRect pixel_rect(Twips place)
+{
+    return QRect(pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height));
+}
+
+QFont arial(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);  // where no Arial or alias is installed
+    font.setPointSizeF(points);
+    return font;
+}
+
+double number_in(const QString& text) { return panel::text_to_number(text.toStdU16String()); }
+
+QString decimal(long long value) { return QString::fromStdU16String(panel::number_to_text(value)); }
+
+int value_of(const QCheckBox& box)
+{
+    switch (box.checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+// Both draw their frame and box through the style with no caption, then the caption
+// word-wrapped into the space the style leaves for it.
+void Button::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    option.text = caption;
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
+                          QPalette::ButtonText);
+}
+
+void WrappingCheckBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_CheckBox, option);
+    option.text = caption;
+    const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
+                          isEnabled(), caption, QPalette::WindowText);
+}
+
+MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineBox::notice_change);
+}
+
+QString MultiLineBox::text() const
+{
+    QString plain = toPlainText();
+    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return plain;
+}
+
+void MultiLineBox::setText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(plain);
+}
+
+void MultiLineBox::keyPressEvent(QKeyEvent* event)
+{
+    // Qt would insert a paragraph or, with Shift, a line separator; the form's box
+    // inserts one line end whatever the modifiers.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineBox::notice_change()
+{
+    QString now = toPlainText();
+    if (now == last_text_)
+        return;
+    last_text_ = std::move(now);
+    emit changed();
+}
+
+namespace {
+
+void place(QWidget& control, const char* name, Twips where, double points)
+{
+    control.setObjectName(QString::fromLatin1(name));
+    control.setGeometry(pixel_rect(where));
+    if (points > 0)
+        control.setFont(arial(points));
+}
+
+}  // namespace
+
+QLabel* label(QWidget* parent, const char* name, const char* utf8_text, Twips where, double points)
+{
+    auto* control = new QLabel(QString::fromUtf8(utf8_text), parent);
+    control->setTextFormat(Qt::PlainText);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    control->setWordWrap(true);
+    place(*control, name, where, points);
+    return control;
+}
+
+QLineEdit* text_box(QWidget* parent, const char* name, const char* utf8_text, Twips where, double points)
+{
+    auto* control = new QLineEdit(QString::fromUtf8(utf8_text), parent);
+    control->setCursorPosition(0);
+    place(*control, name, where, points);
+    return control;
+}
+
+QLineEdit* read_only_box(QWidget* parent, const char* name, Twips where, double points)
+{
+    auto* control = new QLineEdit(parent);
+    control->setReadOnly(true);
+    place(*control, name, where, points);
+    return control;
+}
+
+MultiLineBox* multi_line_box(QWidget* parent, const char* name, Twips where, double points)
+{
+    auto* control = new MultiLineBox(parent);
+    // The form's box has no scroll bars and keeps the caret's line in view.
+    control->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    control->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    control->setTabChangesFocus(true);
+    place(*control, name, where, points);
+    control->document()->setDocumentMargin(1);
+    return control;
+}
+
+Button* button(QWidget* parent, const char* name, const char* utf8_text, Twips where, double points)
+{
+    auto* control = new Button(QString::fromUtf8(utf8_text), parent);
+    control->setAutoDefault(false);
+    place(*control, name, where, points);
+    return control;
+}
+
+QCheckBox* check_box(QWidget* parent, const char* name, const char* utf8_text, Twips where, double points)
+{
+    auto* control = new WrappingCheckBox(QString::fromUtf8(utf8_text), parent);
+    place(*control, name, where, points);
+    return control;
+}
+
+}  // namespace toolkit
