@@ -84,9 +84,8 @@ void Terminal::build_grid_controls()
         const int row = (n - 1) % 8 + 1;
         const std::string name = numbered("Check", n);
         const int height = n == 44 ? 195 : 255;  // as the form has it
-        // The caption is the box's own name, pushed out of sight by the box's width.
-        grid_[static_cast<std::size_t>(n - 1)] = toolkit::check_box(
-            this, name.c_str(), name.c_str(), {240 + 360 * (column - 1), 2760 + 360 * (row - 1), 255, height}, 0);
+        grid_[static_cast<std::size_t>(n - 1)] =
+            toolkit::uncaptioned_box(this, name.c_str(), {240 + 360 * (column - 1), 2760 + 360 * (row - 1), 255, height});
     }
     for (int i = 1; i <= 8; ++i) {
         const std::string digit = std::to_string(i);

@@ -2,10 +2,12 @@
 
 #include "panel/number_text.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace toolkit {
@@ -122,6 +124,29 @@ void place(QWidget& control, const char* name, Twips where, double points)
         control.setFont(arial(points));
 }
 
+// The narrowest width from `width` up at which the text, word-wrapped, takes no more
+// lines than `height` holds (at least one). `beside` is room taken by a check mark.
+int fitting_width(const QFont& font, const QString& text, int width, int height, int beside)
+{
+    const QFontMetrics metrics(font);
+    const int lines = std::max(1, static_cast<int>(static_cast<double>(height) / metrics.lineSpacing() + 0.1));
+    // Laid-out lines are a little taller than lineSpacing(); measure them the same way.
+    const int line_height = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text).height();
+    const int unwrapped = metrics.horizontalAdvance(text) + 1;
+    for (int w = width; w - beside < unwrapped; ++w) {
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, w - beside, 1 << 20), Qt::TextWordWrap, text);
+        if (wrapped.width() <= w - beside && wrapped.height() <= lines * line_height)
+            return w;
+    }
+    return std::max(width, unwrapped + beside);
+}
+
+void fit_width(QWidget& control, const QString& text, int beside)
+{
+    const QRect box = control.geometry();
+    control.resize(fitting_width(control.font(), text, box.width(), box.height(), beside), box.height());
+}
+
 }  // namespace
 
 QLabel* label(QWidget* parent, const char* name, const char* utf8_text, Twips where, double points)
@@ -131,6 +156,7 @@ QLabel* label(QWidget* parent, const char* name, const char* utf8_text, Twips wh
     control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     control->setWordWrap(true);
     place(*control, name, where, points);
+    fit_width(*control, control->text(), 0);
     return control;
 }
 
@@ -174,6 +200,18 @@ QCheckBox* check_box(QWidget* parent, const char* name, const char* utf8_text, T
 {
     auto* control = new WrappingCheckBox(QString::fromUtf8(utf8_text), parent);
     place(*control, name, where, points);
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = control->text();
+    const QRect caption = control->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, control);
+    fit_width(*control, control->text(), caption.left());
+    return control;
+}
+
+QCheckBox* uncaptioned_box(QWidget* parent, const char* name, Twips where)
+{
+    auto* control = new QCheckBox(QString::fromLatin1(name), parent);
+    place(*control, name, where, 0);
     return control;
 }
 

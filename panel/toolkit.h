@@ -81,13 +81,18 @@ private:
     QString last_text_;
 };
 
-// Controls made, named, placed and given their font in one call. A point size of 0
-// keeps the toolkit's default font.
+// Controls made, named, placed and given their font in one call.
+// A label or captioned check box whose text does not fit the lines its height holds
+// grows to the right until it does: the form was drawn with GDI's hinted Arial, a few
+// pixels narrower than the metric-compatible fonts elsewhere.
 QLabel* label(QWidget* parent, const char* name, const char* utf8_text, Twips place, double points);
 QLineEdit* text_box(QWidget* parent, const char* name, const char* utf8_text, Twips place, double points);
 QLineEdit* read_only_box(QWidget* parent, const char* name, Twips place, double points);
 MultiLineBox* multi_line_box(QWidget* parent, const char* name, Twips place, double points);
 Button* button(QWidget* parent, const char* name, const char* utf8_text, Twips place, double points);
 QCheckBox* check_box(QWidget* parent, const char* name, const char* utf8_text, Twips place, double points);
+// A check box in the toolkit's default font whose caption is its name, kept out of
+// sight by the box's width.
+QCheckBox* uncaptioned_box(QWidget* parent, const char* name, Twips place);
 
 }  // namespace toolkit
