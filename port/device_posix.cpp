@@ -17,6 +17,9 @@ namespace port {
 namespace posix {
 namespace {
 
+int system_ioctl(int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); }
+int system_close(int fd) { return ::close(fd); }
+
 std::string console_list = "/sys/class/tty/console/active";
 
 std::string reason(int error) { return std::strerror(error); }
@@ -30,18 +33,26 @@ std::string base_name(const std::string& path)
 class PosixTty final : public LineDevice {
 public:
     explicit PosixTty(int fd) : fd_(fd) {}
-    ~PosixTty() override { ::close(fd_); }
+    // The exclusive flag belongs to the tty, not to this descriptor: it would outlive the
+    // close wherever the tty does (a pseudo-terminal whose master stays open) and keep
+    // other users out. Closed exactly once, even when the adapter is gone and close
+    // reports EIO: the descriptor is released whatever close returns.
+    ~PosixTty() override
+    {
+        ioctl_hook(fd_, TIOCNXCL, nullptr);
+        close_hook(fd_);
+    }
     PosixTty(const PosixTty&) = delete;
     PosixTty& operator=(const PosixTty&) = delete;
 
     bool set_dtr(bool on) override { return modem_bit(TIOCM_DTR, on); }
     bool set_rts(bool on) override { return modem_bit(TIOCM_RTS, on); }
-    bool set_break(bool on) override { return ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0; }
+    bool set_break(bool on) override { return ioctl_hook(fd_, on ? TIOCSBRK : TIOCCBRK, nullptr) == 0; }
 
     std::optional<std::uint32_t> modem_status() override
     {
         int bits = 0;
-        if (::ioctl(fd_, TIOCMGET, &bits) != 0)
+        if (ioctl_hook(fd_, TIOCMGET, &bits) != 0)
             return std::nullopt;
         std::uint32_t status = 0;
         if (bits & TIOCM_CTS) status |= ms_cts_on;
@@ -52,12 +63,17 @@ public:
     }
 
 private:
-    bool modem_bit(int bit, bool on) { return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
+    // A refused call (ENOTTY where the line does not exist, EIO, ENXIO or ENODEV once
+    // the adapter is gone) only returns false: the caller notes the fault and goes on.
+    bool modem_bit(int bit, bool on) { return ioctl_hook(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
 
     int fd_;
 };
 
 }  // namespace
+
+IoctlCall ioctl_hook = system_ioctl;
+CloseCall close_hook = system_close;
 
 void set_console_list_path(std::string path) { console_list = std::move(path); }
 
@@ -87,9 +103,9 @@ Opened open_tty(const std::string& path)
     }
     // TIOCEXCL keeps other programs out (root excepted); the lock keeps out a second
     // copy of this program even when it runs as root.
-    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (ioctl_hook(fd, TIOCEXCL, nullptr) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno == EWOULDBLOCK ? EBUSY : errno;
-        ::close(fd);
+        close_hook(fd);
         result.error = reason(error);
         return result;
     }

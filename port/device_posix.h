@@ -13,6 +13,14 @@ Opened open_tty(const std::string& path);
 // Where the active consoles are listed ("/sys/class/tty/console/active").
 void set_console_list_path(std::string path);
 
+// The calls made on a descriptor the backend holds, so that a test can make them fail
+// the way a pulled adapter does (EIO, ENXIO, ENODEV) and count the closes. They point
+// at the system's own calls unless a test has put others in place.
+using IoctlCall = int (*)(int fd, unsigned long request, void* argument);
+using CloseCall = int (*)(int fd);
+extern IoctlCall ioctl_hook;
+extern CloseCall close_hook;
+
 // The console named in the list that the path is, if any ("ttyS0").
 std::string active_console_named(const std::string& path);
 

@@ -1,0 +1,265 @@
+#include "chain/chain.h"
+#include "port/device_posix.h"
+#include "port/module1.h"
+#include "sim/virtual_chain.h"
+#include "support/fake_counter.h"
+#include "support/pseudo_terminal.h"
+#include "support/recording.h"
+#include "timing/module2.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::descriptor_open;
+
+// A working serial adapter behind a pseudo-terminal's descriptor: its modem lines and
+// break answer as a real port's do (a pty has no modem lines) until it is pulled out,
+// and from then on every call fails with the error the kernel gives for a vanished tty.
+// Every close is counted, so a leak or a double close shows.
+class FakeAdapter {
+public:
+    FakeAdapter()
+    {
+        current_ = this;
+        port::posix::ioctl_hook = &FakeAdapter::ioctl;
+        port::posix::close_hook = &FakeAdapter::close;
+    }
+    ~FakeAdapter()
+    {
+        port::posix::ioctl_hook = saved_ioctl_;
+        port::posix::close_hook = saved_close_;
+        current_ = nullptr;
+    }
+    FakeAdapter(const FakeAdapter&) = delete;
+    FakeAdapter& operator=(const FakeAdapter&) = delete;
+
+    // After `calls` more line calls every call fails with `error`.
+    void pull_after(std::uint64_t calls, int error)
+    {
+        calls_left_ = calls;
+        error_ = error;
+    }
+    void plug_in() { calls_left_ = UINT64_MAX; }
+
+    int closes(int fd) const { return closes_.count(fd) != 0 ? closes_.at(fd) : 0; }
+    int claimed_fd() const { return claimed_fd_; }
+    std::uint64_t calls() const { return calls_; }
+    std::uint64_t failed_calls() const { return failed_calls_; }
+
+private:
+    static int ioctl(int fd, unsigned long request, void* argument) { return current_->answer(fd, request, argument); }
+    static int close(int fd)
+    {
+        ++current_->closes_[fd];
+        return ::close(fd);
+    }
+
+    int fail()
+    {
+        errno = error_;
+        return -1;
+    }
+
+    int answer(int fd, unsigned long request, void* argument)
+    {
+        // Claiming and releasing the tty are real, and fail once the adapter is out.
+        if (request == TIOCEXCL || request == TIOCNXCL) {
+            if (request == TIOCEXCL)
+                claimed_fd_ = fd;
+            return calls_left_ == 0 ? fail() : ::ioctl(fd, request);
+        }
+        ++calls_;
+        if (calls_left_ == 0) {
+            ++failed_calls_;
+            return fail();
+        }
+        if (calls_left_ != UINT64_MAX)
+            --calls_left_;
+        switch (request) {
+        case TIOCMBIS: lines_ |= *static_cast<int*>(argument); return 0;
+        case TIOCMBIC: lines_ &= ~*static_cast<int*>(argument); return 0;
+        case TIOCMGET: *static_cast<int*>(argument) = lines_; return 0;
+        case TIOCSBRK:
+        case TIOCCBRK: return 0;
+        default: errno = ENOTTY; return -1;
+        }
+    }
+
+    static inline FakeAdapter* current_ = nullptr;
+    port::posix::IoctlCall saved_ioctl_ = port::posix::ioctl_hook;
+    port::posix::CloseCall saved_close_ = port::posix::close_hook;
+    std::uint64_t calls_left_ = UINT64_MAX;
+    int error_ = EIO;
+    int lines_ = 0;
+    int claimed_fd_ = -1;
+    std::uint64_t calls_ = 0;
+    std::uint64_t failed_calls_ = 0;
+    std::map<int, int> closes_;
+};
+
+// Waits take a few counter reads each.
+class FastClock {
+public:
+    FastClock() : use_(counter_) { Module2::timer_init(); }
+
+private:
+    testing_support::FakeCounter counter_{10'000'000, 0, 10'000};  // 1 ms a read
+    testing_support::UsingCounter use_;
+};
+
+// What an operator might do in one sitting: display on, a word typed by hand into
+// module 2, all digits cleared. Every kind of line traffic the panel makes.
+void session()
+{
+    chain::broadcast(12, 1, 2);
+    for (double typed : {10.0, 5.0}) {
+        chain::vystup(typed);
+        Module1::rts(0);
+        Module1::dtr(0);
+        Module1::txd(0);
+    }
+    chain::place_word(2);
+    chain::clear_digits(1);
+}
+
+// Puts a POSIX tty in as the port handle, the fault record cleared by a failed open.
+int install_as_port(port::Opened opened)
+{
+    Module1::com_open("");
+    Module1::com_handle = std::move(opened.device);
+    return static_cast<int>(opened.handle);
+}
+
+const int vanishing_errors[] = {EIO, ENXIO, ENODEV};
+
+TEST(PosixFault, PulledAdapterFailsEveryLineCallAndIsClosedOnce)
+{
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    FastClock clock;
+    for (int error : vanishing_errors) {
+        SCOPED_TRACE(std::strerror(error));
+        FakeAdapter adapter;
+        const int fd = install_as_port(port::posix::open_tty(pty.path()));
+        ASSERT_NE(Module1::com_handle, nullptr);
+
+        chain::broadcast(12, 1, 1);
+        EXPECT_FALSE(Module1::line_fault()) << "the adapter works until pulled";
+
+        adapter.pull_after(30, error);  // in the middle of the first byte
+        chain::broadcast(12, 1, 2);
+        EXPECT_TRUE(Module1::line_fault());
+        EXPECT_GT(adapter.failed_calls(), 0u);
+        EXPECT_FALSE(Module1::com_handle->set_dtr(false));
+        EXPECT_FALSE(Module1::com_handle->set_rts(false));
+        EXPECT_FALSE(Module1::com_handle->set_break(false));
+        EXPECT_EQ(Module1::com_handle->modem_status(), std::nullopt);
+        EXPECT_EQ(Module1::modem_inputs(), 0);
+
+        Module1::com_close();
+        Module1::com_close();
+        EXPECT_EQ(adapter.closes(fd), 1);
+        EXPECT_FALSE(descriptor_open(fd));
+
+        // Back in, the device opens again: nothing was left locked.
+        adapter.plug_in();
+        auto again = port::posix::open_tty(pty.path());
+        EXPECT_NE(again.device, nullptr) << again.error;
+    }
+}
+
+TEST(PosixFault, AdapterGoneBeforeItIsClaimedFailsTheOpenAndClosesOnce)
+{
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    FakeAdapter adapter;
+    adapter.pull_after(0, EIO);
+    const auto opened = port::posix::open_tty(pty.path());
+    EXPECT_EQ(opened.device, nullptr);
+    EXPECT_EQ(opened.error, "Input/output error");
+    ASSERT_GE(adapter.claimed_fd(), 0);
+    EXPECT_EQ(adapter.closes(adapter.claimed_fd()), 1);
+    EXPECT_FALSE(descriptor_open(adapter.claimed_fd()));
+}
+
+TEST(PosixFault, PullingTheAdapterAtAnyLineCallIsSurvived)
+{
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    FastClock clock;
+    std::uint64_t total = 0;
+    {
+        FakeAdapter adapter;
+        install_as_port(port::posix::open_tty(pty.path()));
+        session();
+        ASSERT_FALSE(Module1::line_fault());
+        Module1::com_close();
+        total = adapter.calls();
+    }
+    RecordProperty("faults_injected", std::to_string(total + 1));
+    for (std::uint64_t good = 0; good <= total; ++good) {
+        SCOPED_TRACE("pulled after " + std::to_string(good) + " line calls");
+        FakeAdapter adapter;
+        const int fd = install_as_port(port::posix::open_tty(pty.path()));
+        ASSERT_NE(Module1::com_handle, nullptr);
+        adapter.pull_after(good, vanishing_errors[good % 3]);
+        session();
+        EXPECT_EQ(Module1::line_fault(), good < total);
+        Module1::com_close();
+        ASSERT_EQ(adapter.closes(fd), 1);
+        ASSERT_FALSE(descriptor_open(fd));
+    }
+}
+
+// The virtual chain's adapter pulled at every line call of a session: the session runs
+// to its end, the fault shows, the port cannot be opened while it is out, and once it
+// is back a reopen leaves the lines at rest and the chain takes words again.
+TEST(VirtualFault, UnpluggingAtAnyLineCallIsSurvivedAndReplugRecovers)
+{
+    FastClock clock;
+    Module1::com_close();
+    sim::VirtualChain* chain = sim::virtual_chain(4);
+    chain->reset();
+    ASSERT_GT(Module1::com_open("SIM4"), 0);
+    chain->clear_record();
+    session();
+    ASSERT_FALSE(Module1::line_fault());
+    const std::uint64_t total = chain->events().size();
+    Module1::com_close();
+    RecordProperty("faults_injected", std::to_string(total + 1));
+
+    for (std::uint64_t good = 0; good <= total; ++good) {
+        SCOPED_TRACE("unplugged after " + std::to_string(good) + " line calls");
+        chain->reset();
+        ASSERT_GT(Module1::com_open("SIM4"), 0);
+        chain->unplug_after(good);
+        session();
+        EXPECT_EQ(Module1::line_fault(), good < total);
+        Module1::com_close();
+
+        EXPECT_EQ(Module1::com_open("SIM4"), 0);
+        EXPECT_EQ(Module1::open_error(), "No such device");
+        chain->replug();
+        ASSERT_GT(Module1::com_open("SIM4"), 0);
+        EXPECT_FALSE(Module1::line_fault());
+        EXPECT_TRUE(testing_support::all_at_rest(*chain));
+        chain::broadcast(15, 1, 4);
+        for (int module = 1; module <= 4; ++module)
+            EXPECT_TRUE(chain->chips().module(module).testing()) << "module " << module;
+        EXPECT_TRUE(testing_support::all_at_rest(*chain));
+        EXPECT_TRUE(chain->violations().empty()) << chain->violations().front();
+        Module1::com_close();
+    }
+}
+
+}  // namespace
