@@ -47,8 +47,10 @@ std::string verdict(const Figure& f)
         margin = fixed(f.value - f.target, f.decimals) + " " + f.unit + " over";
     else
         margin = fixed(f.target - f.value, f.decimals) + " " + f.unit + " short";
-    if (f.target != 0)
-        margin += " (" + fixed(std::fabs(f.value / f.target - 1.0) * 100.0, 1) + " %)";
+    if (f.target != 0) {
+        const double percent = std::fabs(f.value / f.target - 1.0) * 100.0;
+        margin += " (" + fixed(percent, percent < 1.0 ? 3 : 1) + " %)";
+    }
     return "target " + target + ": MISSED by " + margin;
 }
 

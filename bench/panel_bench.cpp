@@ -1,0 +1,191 @@
+// The panel at rest: time from start to the window drawn, CPU use while the refresh
+// timer ticks, the cost of one refresh tick, and peak memory. The window is the app's
+// own Terminal, shown offscreen unless a platform is named.
+#include "figures.h"
+#include "panel/terminal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using bench::Goal;
+using Steady = std::chrono::steady_clock;
+
+const std::string section = "4. The panel at rest (Terminal, offscreen)";
+constexpr int rest_seconds = 10;
+constexpr int forced_ticks = 5000;
+
+double micro(Steady::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Seconds from the process's exec to now, at the kernel's clock-tick resolution.
+double seconds_since_exec()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    if (paren == std::string::npos)
+        return -1;
+    // Field 22 (starttime); the text after ')' starts with field 3.
+    std::size_t field = 3;
+    std::size_t at = paren + 2;
+    while (field < 22 && at != std::string::npos) {
+        at = text.find(' ', at);
+        if (at != std::string::npos)
+            ++at;
+        ++field;
+    }
+    if (at == std::string::npos)
+        return -1;
+    const double started = std::stod(text.substr(at)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - started;
+}
+
+double cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// VmHWM, the peak resident set, in megabytes of 10^6 bytes.
+double peak_resident_mb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0 / 1e6;
+    return -1;
+}
+
+// Notes when the window is first drawn.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
+// Times the refresh ticks of the running event loop, from the timer's event to ticked():
+// after 100 ms asleep the caches are cold, which a tick called in a loop never sees.
+class TickWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            started = Steady::now();
+        return QObject::eventFilter(watched, event);
+    }
+    void ended() { lengths_us.push_back(micro(Steady::now() - started)); }
+
+    Steady::time_point started;
+    std::vector<double> lengths_us;
+};
+
+template <class Between> bench::Spread time_ticks(Terminal& window, Between between)
+{
+    std::vector<double> lengths_us;
+    lengths_us.reserve(forced_ticks);
+    for (int i = 0; i < forced_ticks; ++i) {
+        between(i);
+        const auto start = Steady::now();
+        window.Timer1_Timer();
+        lengths_us.push_back(micro(Steady::now() - start));
+    }
+    return bench::spread_of(std::move(lengths_us));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QElapsedTimer since_main;
+    since_main.start();
+    const double exec_to_main_ms = seconds_since_exec() * 1000.0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    Terminal window;
+    FirstPaint first_paint;
+    window.installEventFilter(&first_paint);
+    window.show();
+    while (!first_paint.painted && since_main.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double to_shown_ms = static_cast<double>(since_main.nsecsElapsed()) / 1e6;
+    window.removeEventFilter(&first_paint);
+    if (!first_paint.painted) {
+        std::cerr << "panel_bench: the window was never drawn\n";
+        return 1;
+    }
+    bench::report({section, "main() to window drawn (first paint)", to_shown_ms, "ms", Goal::at_most, 300.0, 1});
+    if (exec_to_main_ms >= 0)
+        bench::report({section, "exec to main(), 10 ms resolution (not in the above)", exec_to_main_ms, "ms", Goal::none, 0, 0});
+
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    if (!timer || !timer->isActive()) {
+        std::cerr << "panel_bench: no running Timer1 in the window\n";
+        return 1;
+    }
+
+    // At rest: the event loop runs, the refresh timer ticks, nobody touches anything.
+    TickWatch watch;
+    timer->installEventFilter(&watch);
+    QObject::connect(&window, &Terminal::ticked, &watch, [&watch] { watch.ended(); });
+    QTimer::singleShot(rest_seconds * 1000, &app, &QCoreApplication::quit);
+    const auto rest_start = Steady::now();
+    const double cpu_before = cpu_seconds();
+    QApplication::exec();
+    const double cpu_used = cpu_seconds() - cpu_before;
+    const double wall = std::chrono::duration<double>(Steady::now() - rest_start).count();
+    timer->removeEventFilter(&watch);
+    QObject::disconnect(&window, &Terminal::ticked, &watch, nullptr);
+
+    bench::report({section, "CPU use at rest over " + std::to_string(rest_seconds) + " s", cpu_used / wall * 100.0,
+                   "% of a core", Goal::at_most, 0.5, 3});
+    const bench::Spread natural = bench::spread_of(watch.lengths_us);
+    bench::report({section, "refresh ticks seen at rest", static_cast<double>(natural.count), "ticks", Goal::none, 0, 0});
+    bench::report({section, "tick at rest, in the event loop, median", natural.median, "us", Goal::at_most, 20.0, 2});
+    bench::report({section, "tick at rest, in the event loop, max", natural.worst, "us", Goal::none, 0, 2});
+    bench::report({section, "peak memory (VmHWM)", peak_resident_mb(), "MB", Goal::at_most, 60.0, 1});
+
+    // One tick called directly, many times: with the grid untouched, and with a box
+    // toggled before each tick so that a column code and its box change.
+    const bench::Spread unchanged = time_ticks(window, [](int) {});
+    auto* corner = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    if (!corner) {
+        std::cerr << "panel_bench: no Check1 in the window\n";
+        return 1;
+    }
+    const bench::Spread changed = time_ticks(window, [corner](int i) { corner->setChecked(i % 2 == 0); });
+    const std::string count = " (" + std::to_string(forced_ticks) + ")";
+    bench::report({section, "one tick, grid unchanged" + count + " median", unchanged.median, "us", Goal::at_most, 20.0, 2});
+    bench::report({section, "one tick, grid unchanged" + count + " p99", unchanged.p99, "us", Goal::none, 0, 2});
+    bench::report({section, "one tick, a column changed" + count + " median", changed.median, "us", Goal::at_most, 20.0, 2});
+    bench::report({section, "one tick, a column changed" + count + " p99", changed.p99, "us", Goal::none, 0, 2});
+
+    bench::print_summary(std::cout, "panel_bench: figures and targets");
+    return 0;
+}
