@@ -2,10 +2,27 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace port {
 namespace {
+
+// What the chain's wiring expects of the serial API; a header that numbered these
+// differently would clock, latch or feed data on the wrong line.
+static_assert(SETRTS == 3 && CLRRTS == 4, "RTS is LOAD");
+static_assert(SETDTR == 5 && CLRDTR == 6, "DTR is CLK");
+static_assert(SETBREAK == 8 && CLRBREAK == 9, "TXD in break is DIN");
+static_assert(MS_CTS_ON == ms_cts_on && MS_DSR_ON == ms_dsr_on && MS_RING_ON == ms_ring_on
+              && MS_RLSD_ON == ms_rlsd_on);
+
+// The port is opened for reading and writing, for this program alone, only if it exists,
+// without overlapped I/O.
+constexpr DWORD port_access = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD exclusive_use = 0;
+constexpr DWORD synchronous_io = 0;
+static_assert(port_access == 0xC000'0000u && OPEN_EXISTING == 3);
 
 class Win32Port final : public LineDevice {
 public:
@@ -64,7 +81,8 @@ Opened open_platform_port(const std::string& name)
 {
     Opened result;
     const std::string ansi_name = to_ansi(name);
-    HANDLE handle = CreateFileA(ansi_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileA(ansi_name.c_str(), port_access, exclusive_use, nullptr, OPEN_EXISTING,
+                                synchronous_io, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         result.error = system_message(GetLastError());
         return result;

@@ -6,12 +6,18 @@
 namespace timing {
 namespace {
 
-// The counter's high and low halves read together as one unsigned 64-bit count.
-std::uint64_t whole_count(const LARGE_INTEGER& value)
+// The counter's high and low halves read together as one unsigned 64-bit count: the low
+// half counts 0..4294967295 even when its top bit is set, and the high half is never
+// sign-extended, so differences stay exact across every carry and wrap.
+constexpr std::uint64_t whole_count(LONG high, DWORD low)
 {
-    return (static_cast<std::uint64_t>(static_cast<DWORD>(value.HighPart)) << 32)
-         | static_cast<std::uint64_t>(value.LowPart);
+    return (static_cast<std::uint64_t>(static_cast<DWORD>(high)) << 32) | static_cast<std::uint64_t>(low);
 }
+static_assert(whole_count(0, 0x8000'0000u) == 0x8000'0000u);
+static_assert(whole_count(1, 0xFFFF'FFFFu) == 0x1'FFFF'FFFFull);
+static_assert(whole_count(-1, 0xFFFF'FFFFu) == 0xFFFF'FFFF'FFFF'FFFFull);
+
+std::uint64_t whole_count(const LARGE_INTEGER& value) { return whole_count(value.HighPart, value.LowPart); }
 
 class PerformanceCounter final : public Counter {
 public:
