@@ -158,6 +158,8 @@ TEST_F(WindowTest, APortFailingDuringACommandShowsUntilItIsOpenedAgain)
 
     click("Command9");
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
+    click("Command5");  // with the port closed there is nothing to fail
+    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
     chain.replug();
     open_chain(1);
     click("Command5");
