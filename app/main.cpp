@@ -1,5 +1,6 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; nothing is read or kept.
+#include "panel/chain_window.h"
 #include "panel/terminal.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     Terminal terminal;
+    attach_chain_window(terminal);
     terminal.show();
     return QApplication::exec();
 }

@@ -1,0 +1,464 @@
+// The virtual chain window: LEDs and segments checked pixel by pixel in a grab of the
+// window, the last command's waveform and its VCD file, and how the window follows
+// the panel's port.
+#include "window_fixture.h"
+
+#include "panel/chain_window.h"
+#include "sim/display.h"
+#include "sim/vcd.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <string>
+
+namespace panel_testing {
+namespace {
+
+using sim::Line;
+using sim::Segment;
+
+// A chain of its own, fed words over its lines, 10 µs a line call.
+struct ChainOnLines {
+    explicit ChainOnLines(int modules) : chain(modules) { chain.open(t); }
+
+    void drive(Line line, bool level)
+    {
+        t += 10'000;
+        chain.drive(line, level, t);
+    }
+    void shift(std::uint16_t word, int bits = 16)
+    {
+        for (int bit = bits - 1; bit >= 0; --bit) {
+            drive(Line::txd, ((word >> bit) & 1) != 0);
+            drive(Line::dtr, true);
+            t += 1 * ms;
+            drive(Line::dtr, false);
+        }
+    }
+    void load()
+    {
+        drive(Line::rts, true);
+        t += 1 * ms;
+        drive(Line::rts, false);
+        drive(Line::txd, false);
+    }
+    // One word per module, the last module's first, then the load pulse.
+    void send(std::initializer_list<std::uint16_t> words)
+    {
+        for (std::uint16_t word : words)
+            shift(word);
+        load();
+    }
+    // The same word to every module.
+    void send_all(std::uint16_t word)
+    {
+        for (int m = 0; m < chain.modules(); ++m)
+            shift(word);
+        load();
+    }
+
+    std::uint64_t t = 1'000 * ms;
+    sim::VirtualChain chain;
+};
+
+struct Shown {
+    explicit Shown(ChainWindow& shown_window) : window(shown_window)
+    {
+        window.refresh();
+        image = window.grab().toImage();
+    }
+    QColor at(QPointF point) const
+    {
+        const auto& view = window.modulesView();
+        return image.pixelColor(view.mapTo(&window, point.toPoint()));
+    }
+    QColor led(int module, unsigned column, unsigned row) const
+    {
+        return at(window.modulesView().matrixLedCentre(module, column, row));
+    }
+    QColor segment(int module, unsigned digit, Segment segment) const
+    {
+        return at(window.modulesView().segmentCentre(module, digit, segment));
+    }
+    ChainWindow& window;
+    QImage image;
+};
+
+bool looks_lit(QColor c) { return c.red() >= 110 && c.red() - c.green() >= 80; }
+bool looks_dark(QColor c) { return c.red() <= 80 && c.green() <= 60; }
+
+class ChainWindowTest : public ::testing::Test {
+protected:
+    void show(ChainWindow& window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+TEST_F(ChainWindowTest, MatrixShowsColumnCodesAsThePatternGridDrawsThem)
+{
+    ChainOnLines lines(2);
+    // Module 1 normal, all eight columns scanned; module 2 holds digits but is shut down.
+    for (std::uint16_t word : std::initializer_list<std::uint16_t>{0x0B07, 0x0900, 0x0A08})
+        lines.send_all(word);
+    lines.send({0x0C00, 0x0C01});
+    // Column c's code: the top row is bit 0, so this is a full first column, a diagonal
+    // from the top left and the bottom row.
+    std::array<std::uint8_t, 8> pattern{};
+    for (unsigned column = 0; column < 8; ++column) {
+        pattern[column] = static_cast<std::uint8_t>(column == 0 ? 0xFFu : (1u << column) | 0x80u);
+        lines.send_all(static_cast<std::uint16_t>((column + 1) << 8 | pattern[column]));
+    }
+    ChainWindow window(lines.chain);
+    show(window);
+    const Shown shown(window);
+
+    for (unsigned column = 0; column < 8; ++column)
+        for (unsigned row = 0; row < 8; ++row) {
+            const bool lit = ((unsigned{pattern[column]} >> row) & 1u) != 0;
+            EXPECT_EQ(looks_lit(shown.led(1, column, row)), lit) << "column " << column << " row " << row;
+            EXPECT_EQ(looks_dark(shown.led(1, column, row)), !lit) << "column " << column << " row " << row;
+            EXPECT_TRUE(looks_dark(shown.led(2, column, row))) << "shut down, column " << column << " row " << row;
+        }
+    // Columns left to right, rows top to bottom, module 1 nearest the port on the left.
+    const auto& view = window.modulesView();
+    EXPECT_LT(view.matrixLedCentre(1, 0, 0).x(), view.matrixLedCentre(1, 1, 0).x());
+    EXPECT_LT(view.matrixLedCentre(1, 0, 0).y(), view.matrixLedCentre(1, 0, 1).y());
+    EXPECT_LT(view.matrixLedCentre(1, 7, 0).x(), view.matrixLedCentre(2, 0, 0).x());
+}
+
+TEST_F(ChainWindowTest, SevenSegmentDigitsDecodeOrShowRawSegmentsPerDigit)
+{
+    ChainOnLines lines(1);
+    for (std::uint16_t word : std::initializer_list<std::uint16_t>{0x0B07, 0x090F, 0x0A0F, 0x0C01})
+        lines.send({word});
+    struct Case {
+        std::uint8_t data;
+        const char* letters;  // A..G, '.' for the decimal point
+    };
+    const Case digits[8] = {
+        {0x0E, "ABEFG"},   // Code B "P"
+        {0x0D, "DEF"},     // "L"
+        {0x7B, "ADEFG"},   // "E": D6..D4 ignored
+        {0x8C, "BCEFG."},  // "H" with its decimal point
+        {0x01, "G"},       // raw from here on: D7..D0 = DP A B C D E F G
+        {0x80, "."},
+        {0x7E, "ABCDEF"},
+        {0x00, ""},
+    };
+    for (unsigned digit = 0; digit < 8; ++digit)
+        lines.send({static_cast<std::uint16_t>((digit + 1) << 8 | digits[digit].data)});
+
+    ChainWindow window(lines.chain);
+    window.setFace(panel::Face::digits);
+    show(window);
+    const Shown shown(window);
+
+    const std::pair<Segment, char> names[] = {{Segment::a, 'A'}, {Segment::b, 'B'}, {Segment::c, 'C'},
+                                              {Segment::d, 'D'}, {Segment::e, 'E'}, {Segment::f, 'F'},
+                                              {Segment::g, 'G'}, {Segment::dp, '.'}};
+    for (unsigned digit = 0; digit < 8; ++digit)
+        for (const auto& [segment, letter] : names) {
+            const bool lit = std::string(digits[digit].letters).find(letter) != std::string::npos;
+            const QColor colour = shown.segment(1, digit, segment);
+            EXPECT_EQ(looks_lit(colour), lit) << "digit " << digit << " segment " << letter;
+            EXPECT_EQ(looks_dark(colour), !lit) << "digit " << digit << " segment " << letter;
+        }
+
+    // Each segment where a seven-segment digit has it; digit 0 the rightmost place.
+    const auto& view = window.modulesView();
+    const auto centre = [&](Segment segment) { return view.segmentCentre(1, 4, segment); };
+    EXPECT_LT(centre(Segment::a).y(), centre(Segment::g).y());
+    EXPECT_LT(centre(Segment::g).y(), centre(Segment::d).y());
+    EXPECT_LT(centre(Segment::f).x(), centre(Segment::b).x());
+    EXPECT_LT(centre(Segment::e).x(), centre(Segment::c).x());
+    EXPECT_LT(centre(Segment::b).y(), centre(Segment::c).y());
+    EXPECT_GT(centre(Segment::dp).x(), centre(Segment::c).x());
+    EXPECT_GT(view.segmentCentre(1, 0, Segment::a).x(), view.segmentCentre(1, 7, Segment::a).x());
+}
+
+TEST_F(ChainWindowTest, ScanLimitIntensityShutdownAndDisplayTestAsTheChipWouldShow)
+{
+    ChainOnLines lines(3);
+    lines.send_all(0x0900);
+    for (unsigned digit = 1; digit <= 8; ++digit)
+        lines.send_all(static_cast<std::uint16_t>(digit << 8 | 0xFF));
+    // Module 1: four digits at the lowest intensity. Module 2: all, brightest.
+    // Module 3: shut down and in display test.
+    lines.send({0x0C00, 0x0C01, 0x0C01});
+    lines.send({0x0B00, 0x0B07, 0x0B03});
+    lines.send({0x0A00, 0x0A0F, 0x0A00});
+    lines.send({0x0F01, 0x0F00, 0x0F00});
+
+    ChainWindow window(lines.chain);
+    show(window);
+    {
+        const Shown shown(window);
+        for (unsigned column = 0; column < 8; ++column) {
+            EXPECT_EQ(looks_lit(shown.led(1, column, 3)), column <= 3) << column;
+            EXPECT_TRUE(looks_lit(shown.led(2, column, 3))) << column;
+            EXPECT_TRUE(looks_lit(shown.led(3, column, 3))) << column;
+        }
+        EXPECT_LT(shown.led(1, 0, 0).red(), shown.led(2, 0, 0).red()) << "intensity 0 is dimmer than 15";
+        EXPECT_EQ(shown.led(3, 0, 0), shown.led(2, 0, 0)) << "display test is full brightness";
+    }
+    const auto& view = window.modulesView();
+    EXPECT_EQ(view.registerLines(2),
+              QStringList({"1:FF 2:FF 3:FF 4:FF", "5:FF 6:FF 7:FF 8:FF", "9:00 A:0F B:07 C:01", "F:00 ZAPNUTO"}));
+    EXPECT_EQ(view.registerLines(3).back(), "F:01 TEST");
+    EXPECT_EQ(view.registerLines(1).back(), "F:00 ZAPNUTO");
+
+    // Display test off: module 3 is dark again, its shutdown kept.
+    lines.send({0x0F00, 0x0F00, 0x0F00});
+    const Shown after(window);
+    EXPECT_TRUE(looks_dark(after.led(3, 0, 0)));
+    EXPECT_EQ(view.registerLines(3).back(), "F:00 VYPNUTO");
+}
+
+TEST_F(ChainWindowTest, PowerUpLikeACloneOrAsTheDataSheetSays)
+{
+    sim::VirtualChain chain(9);
+    ChainWindow window(chain);
+    show(window);
+    auto* power_up = window.findChild<QComboBox*>("powerUp");
+    ASSERT_NE(power_up, nullptr);
+
+    power_up->setCurrentIndex(1);
+    window.powerCycle(7);
+    {
+        const Shown shown(window);
+        int testing = 0;
+        for (int m = 1; m <= 9; ++m) {
+            const auto& chip = chain.chips().module(m);
+            testing += chip.testing() ? 1 : 0;
+            EXPECT_EQ(looks_lit(shown.led(m, 5, 5)), chip.testing()) << "module " << m;
+            EXPECT_EQ(window.modulesView().registerLines(m).front(),
+                      QString::asprintf("1:%02X 2:%02X 3:%02X 4:%02X", chip.digits[0], chip.digits[1],
+                                        chip.digits[2], chip.digits[3]));
+        }
+        EXPECT_GT(testing, 0);
+        EXPECT_LT(testing, 9);
+    }
+
+    power_up->setCurrentIndex(0);
+    window.powerCycle(7);
+    const Shown shown(window);
+    for (int m = 1; m <= 9; ++m) {
+        EXPECT_TRUE(looks_dark(shown.led(m, 5, 5))) << "module " << m;
+        EXPECT_EQ(window.modulesView().registerLines(m).front(), "1:00 2:00 3:00 4:00");
+    }
+}
+
+TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
+{
+    ChainOnLines lines(2);
+    lines.send({0x0A0F});  // before the window: not part of any command it shows
+    ChainWindow window(lines.chain);
+    EXPECT_TRUE(window.lastCommand().empty());
+
+    const std::size_t before = lines.chain.events().size();
+    lines.send({0x0A0F, 0x0C01});
+    window.endOfCommand();
+    const auto& first = window.lastCommand();
+    ASSERT_EQ(first.events.size(), lines.chain.events().size() - before);
+    EXPECT_EQ(first.events.front().t_ns, lines.chain.events()[before].t_ns);
+    EXPECT_FALSE(first.initial.dtr || first.initial.rts || first.initial.txd);
+    ASSERT_EQ(first.latches.size(), 1u);
+    EXPECT_EQ(window.waveformView().notes(),
+              (std::vector<std::vector<QString>>{{"IO 1: 0x0C01 Shutdown 1", "IO 2: 0x0A0F Intensity 15"}}));
+
+    // A byte shifted by hand leaves DIN high; the confirm that follows starts from there.
+    lines.shift(0xFF, 8);
+    window.endOfCommand();
+    EXPECT_TRUE(window.lastCommand().latches.empty());
+    EXPECT_EQ(window.lastCommand().events.size(), 24u);
+    lines.drive(Line::rts, true);
+    lines.drive(Line::rts, false);
+    window.endOfCommand();
+    EXPECT_TRUE(window.lastCommand().initial.txd);
+    EXPECT_EQ(window.lastCommand().events.size(), 2u);
+
+    // A command that drove nothing leaves the last waveform shown.
+    window.endOfCommand();
+    EXPECT_EQ(window.lastCommand().events.size(), 2u);
+
+    // The record emptied behind the window's back, then a new command.
+    lines.chain.clear_record();
+    lines.send({0x0F00, 0x0F00});
+    window.endOfCommand();
+    EXPECT_EQ(window.lastCommand().events.size(), lines.chain.events().size());
+
+    // After a power cycle the lines are at rest and the next command starts afresh.
+    lines.drive(Line::txd, true);
+    window.powerCycle(1);
+    lines.send({0x0C01, 0x0C01});
+    window.endOfCommand();
+    EXPECT_EQ(window.lastCommand().events.size(), lines.chain.events().size());
+    EXPECT_FALSE(window.lastCommand().initial.txd);
+}
+
+TEST_F(ChainWindowTest, StripDrawsTheThreeLinesAndZoomsAroundItsMiddle)
+{
+    ChainOnLines lines(1);
+    ChainWindow window(lines.chain);
+    show(window);
+    lines.send({0x0C01});
+    window.endOfCommand();
+    auto& strip = window.waveformView();
+
+    // Middle of the first CLK pulse: CLK high, LOAD low.
+    const auto clock = testing_support::pulses(window.lastCommand().events, Line::dtr);
+    ASSERT_EQ(clock.size(), 16u);
+    const std::uint64_t middle = (clock[0].rise_ns + clock[0].fall_ns) / 2;
+    const QImage image = strip.grab().toImage();
+    const int x = static_cast<int>(strip.xOf(middle));
+    const auto high = [&](Line line) { return image.pixelColor(x, strip.traceTop(line) + 5); };
+    const auto low = [&](Line line) { return image.pixelColor(x, strip.traceTop(line) + strip.traceHeight() - 5); };
+    const auto drawn = [](QColor c) { return c.lightness() < 200; };
+    EXPECT_TRUE(drawn(high(Line::dtr)));
+    EXPECT_FALSE(drawn(low(Line::dtr)));
+    EXPECT_TRUE(drawn(low(Line::rts)));
+    EXPECT_FALSE(drawn(high(Line::rts)));
+
+    // The whole command fits; zooming in keeps the middle of the strip in place and
+    // lets the strip scroll; zooming out again never goes past the whole command.
+    const double fit = strip.nsPerPixel();
+    EXPECT_LE(strip.xOf(window.lastCommand().end_ns()), strip.width());
+    const std::uint64_t centre_t = window.lastCommand().origin_ns() + window.lastCommand().end_ns() / 2 -
+                                   window.lastCommand().origin_ns() / 2;
+    const double centre_x = strip.xOf(centre_t);
+    strip.zoomIn();
+    strip.zoomIn();
+    EXPECT_DOUBLE_EQ(strip.nsPerPixel(), fit / 4);
+    EXPECT_NEAR(strip.xOf(centre_t), centre_x, 2.0);
+    EXPECT_GT(strip.xOf(window.lastCommand().end_ns()), strip.width());
+    for (int i = 0; i < 5; ++i)
+        strip.zoomOut();
+    EXPECT_DOUBLE_EQ(strip.nsPerPixel(), fit);
+}
+
+TEST_F(ChainWindowTest, SavesTheShownWaveformAsAVcdFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ChainOnLines lines(2);
+    ChainWindow window(lines.chain);
+    EXPECT_FALSE(window.saveWaveform(dir.filePath("nothing.vcd"))) << "no command yet";
+    EXPECT_FALSE(QFile::exists(dir.filePath("nothing.vcd")));
+
+    lines.send({0x0A03, 0x0B07});
+    window.endOfCommand();
+    const QString path = dir.filePath("průběh.vcd");
+    ASSERT_TRUE(window.saveWaveform(path)) << window.statusText().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto& command = window.lastCommand();
+    EXPECT_EQ(file.readAll().toStdString(), sim::vcd_text(command.events, command.initial, command.origin_ns()));
+    EXPECT_TRUE(window.statusText().contains(QDir::toNativeSeparators(path)));
+
+    EXPECT_FALSE(window.saveWaveform(dir.filePath("missing/folder/x.vcd")));
+    EXPECT_TRUE(window.statusText().startsWith("PRŮBĚH NELZE ULOŽIT")) << window.statusText().toStdString();
+}
+
+// --- With the panel: the window comes and goes with the port.
+
+class AttachedChainWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        attach_chain_window(*window);
+    }
+    ChainWindow* chain_window() { return attached_chain_window(*window); }
+};
+
+TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
+{
+    EXPECT_EQ(chain_window(), nullptr);
+    sim::VirtualChain& chain = open_chain(3);
+    ASSERT_NE(chain_window(), nullptr);
+    EXPECT_EQ(&chain_window()->chain(), &chain);
+    EXPECT_TRUE(chain_window()->isVisible());
+    EXPECT_TRUE(chain_window()->windowTitle().contains("SIM3"));
+
+    // Closing the chain window alone leaves the port open and commands flowing.
+    chain_window()->close();
+    EXPECT_EQ(sim::open_virtual_chain(), &chain);
+    type_into("Text4", "3");
+    click("Command5");
+    ASSERT_NE(chain_window(), nullptr);
+    EXPECT_EQ(chain_window()->lastCommand().latches.size(), 3u);
+    EXPECT_EQ(chain_window()->waveformView().notes().back().back(), "IO 3: 0x0C01 Shutdown 1");
+    EXPECT_TRUE(chain_window()->modulesView().registerLines(3)[2].endsWith("C:01"));
+
+    click("Command9");
+    EXPECT_EQ(chain_window(), nullptr);
+    click("Command8");
+    ASSERT_NE(chain_window(), nullptr);
+    EXPECT_TRUE(chain_window()->isVisible());
+
+    // The face is kept per chain; another chain gets its own window.
+    chain_window()->setFace(panel::Face::digits);
+    open_chain(2);
+    ASSERT_NE(chain_window(), nullptr);
+    EXPECT_EQ(chain_window()->chain().modules(), 2);
+    EXPECT_EQ(chain_window()->face(), panel::Face::matrix);
+    open_chain(3);
+    EXPECT_EQ(chain_window()->face(), panel::Face::digits);
+
+    window->close();  // the program's window: unload
+    EXPECT_EQ(chain_window(), nullptr);
+}
+
+TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
+{
+    sim::VirtualChain& chain = open_chain(1);
+    ASSERT_NE(chain_window(), nullptr);
+    std::uint64_t t = chain.events().empty() ? 1 : chain.events().back().t_ns + 1;
+    for (int bit = 15; bit >= 0; --bit) {
+        chain.drive(Line::txd, ((0x0A07 >> bit) & 1) != 0, ++t);
+        chain.drive(Line::dtr, true, ++t);
+        chain.drive(Line::dtr, false, ++t);
+    }
+    chain.drive(Line::rts, true, ++t);
+    chain.drive(Line::rts, false, ++t);
+    EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:00"));
+    window->Timer1_Timer();
+    EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:07"));
+}
+
+TEST_F(AttachedChainWindowTest, ItsSavedFileDecodesWithSigrok)
+{
+    const QString sigrok = QStandardPaths::findExecutable("sigrok-cli");
+    if (sigrok.isEmpty())
+        GTEST_SKIP() << "sigrok-cli is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    open_chain(2);
+    type_into("Text4", "2");
+    click("Command10");  // Code B on every digit: 0x09FF to both modules
+    ASSERT_NE(chain_window(), nullptr);
+    const QString path = dir.filePath("decode.vcd");
+    ASSERT_TRUE(chain_window()->saveWaveform(path));
+
+    QProcess run;
+    run.start(sigrok, {"-i", path, "-I", "vcd", "-P",
+                       "spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low:cpol=0:cpha=0",
+                       "-A", "spi=mosi-data"});
+    ASSERT_TRUE(run.waitForFinished(60'000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()), "");
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"spi-1: 09", "spi-1: FF", "spi-1: 09", "spi-1: FF"}));
+}
+
+}  // namespace
+}  // namespace panel_testing
