@@ -149,6 +149,7 @@ void ModulesView::setFace(Face face)
     if (face == face_)
         return;
     face_ = face;
+    updateGeometry();
     layOut();
     update();
 }
@@ -649,8 +650,8 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent) : QWidget(pa
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("ZOBRAZENÍ:"), this));
-    matrix_button_ = new QRadioButton(QStringLiteral("MATICE 8 × 8"), this);
-    digits_button_ = new QRadioButton(QStringLiteral("SEDMISEGMENTOVÉ ČÍSLICE"), this);
+    matrix_button_ = new QRadioButton(QStringLiteral("&MATICE 8 × 8"), this);
+    digits_button_ = new QRadioButton(QStringLiteral("&SEDMISEGMENTOVÉ ČÍSLICE"), this);
     matrix_button_->setChecked(true);
     auto* faces = new QButtonGroup(this);
     faces->addButton(matrix_button_);
@@ -681,7 +682,7 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent) : QWidget(pa
     auto* zoom_out = new QPushButton(QStringLiteral("−"), this);
     auto* zoom_in = new QPushButton(QStringLiteral("+"), this);
     auto* zoom_fit = new QPushButton(QStringLiteral("CELÝ PRŮBĚH"), this);
-    auto* save = new QPushButton(QStringLiteral("ULOŽIT PRŮBĚH…"), this);
+    auto* save = new QPushButton(QStringLiteral("&ULOŽIT PRŮBĚH…"), this);
     zoom_out->setObjectName(QStringLiteral("zoomOut"));
     zoom_in->setObjectName(QStringLiteral("zoomIn"));
     zoom_fit->setObjectName(QStringLiteral("zoomFit"));
@@ -740,6 +741,11 @@ void ChainWindow::setFace(Face face)
     if (face == modules_->face())
         return;
     modules_->setFace(face);
+    // Seven-segment modules are much lower than matrices: the window follows.
+    if (!isMaximized() && !isFullScreen()) {
+        layout()->activate();
+        resize(width(), sizeHint().height());
+    }
     emit faceChanged(face);
 }
 
