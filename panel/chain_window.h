@@ -16,10 +16,8 @@
 #include <string>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class Terminal;
