@@ -109,27 +109,4 @@ TEST(PosixExclusive, SecondProcessIsRefusedWhileTheFirstKeepsWorking)
     }
 }
 
-TEST(VirtualExclusive, HeldSim4RefusesASecondOpenWithAReason)
-{
-    Module1::com_close();
-    sim::VirtualChain* chain = sim::virtual_chain(4);
-    chain->reset();
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
-
-    const auto second = port::open_virtual_port(4);
-    EXPECT_EQ(second.device, nullptr);
-    EXPECT_EQ(second.error, "Device or resource busy");
-
-    // The holder still drives the chain.
-    Module1::dtr(1);
-    EXPECT_TRUE(chain->level(sim::Line::dtr));
-    Module1::dtr(0);
-    EXPECT_FALSE(chain->level(sim::Line::dtr));
-    EXPECT_FALSE(Module1::line_fault());
-
-    Module1::com_close();
-    auto after_release = port::open_virtual_port(4);
-    EXPECT_NE(after_release.device, nullptr) << after_release.error;
-}
-
 }  // namespace

@@ -1,8 +1,7 @@
-#include "chain/chain.h"
 #include "port/device_posix.h"
 #include "port/module1.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "support/session.h"
 #include "support/pseudo_terminal.h"
 #include "support/recording.h"
 #include "timing/module2.h"
@@ -21,6 +20,8 @@
 namespace {
 
 using testing_support::descriptor_open;
+using testing_support::FastClock;
+using testing_support::session;
 
 // A working serial adapter behind a pseudo-terminal's descriptor: its modem lines and
 // break answer as a real port's do (a pty has no modem lines) until it is pulled out,
@@ -106,31 +107,6 @@ private:
     std::uint64_t failed_calls_ = 0;
     std::map<int, int> closes_;
 };
-
-// Waits take a few counter reads each.
-class FastClock {
-public:
-    FastClock() : use_(counter_) { Module2::timer_init(); }
-
-private:
-    testing_support::FakeCounter counter_{10'000'000, 0, 10'000};  // 1 ms a read
-    testing_support::UsingCounter use_;
-};
-
-// What an operator might do in one sitting: display on, a word typed by hand into
-// module 2, all digits cleared. Every kind of line traffic the panel makes.
-void session()
-{
-    chain::broadcast(12, 1, 2);
-    for (double typed : {10.0, 5.0}) {
-        chain::vystup(typed);
-        Module1::rts(0);
-        Module1::dtr(0);
-        Module1::txd(0);
-    }
-    chain::place_word(2);
-    chain::clear_digits(1);
-}
 
 // Puts a POSIX tty in as the port handle, the fault record cleared by a failed open.
 int install_as_port(port::Opened opened)
@@ -218,47 +194,6 @@ TEST(PosixFault, PullingTheAdapterAtAnyLineCallIsSurvived)
         Module1::com_close();
         ASSERT_EQ(adapter.closes(fd), 1);
         ASSERT_FALSE(descriptor_open(fd));
-    }
-}
-
-// The virtual chain's adapter pulled at every line call of a session: the session runs
-// to its end, the fault shows, the port cannot be opened while it is out, and once it
-// is back a reopen leaves the lines at rest and the chain takes words again.
-TEST(VirtualFault, UnpluggingAtAnyLineCallIsSurvivedAndReplugRecovers)
-{
-    FastClock clock;
-    Module1::com_close();
-    sim::VirtualChain* chain = sim::virtual_chain(4);
-    chain->reset();
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
-    chain->clear_record();
-    session();
-    ASSERT_FALSE(Module1::line_fault());
-    const std::uint64_t total = chain->events().size();
-    Module1::com_close();
-    RecordProperty("faults_injected", std::to_string(total + 1));
-
-    for (std::uint64_t good = 0; good <= total; ++good) {
-        SCOPED_TRACE("unplugged after " + std::to_string(good) + " line calls");
-        chain->reset();
-        ASSERT_GT(Module1::com_open("SIM4"), 0);
-        chain->unplug_after(good);
-        session();
-        EXPECT_EQ(Module1::line_fault(), good < total);
-        Module1::com_close();
-
-        EXPECT_EQ(Module1::com_open("SIM4"), 0);
-        EXPECT_EQ(Module1::open_error(), "No such device");
-        chain->replug();
-        ASSERT_GT(Module1::com_open("SIM4"), 0);
-        EXPECT_FALSE(Module1::line_fault());
-        EXPECT_TRUE(testing_support::all_at_rest(*chain));
-        chain::broadcast(15, 1, 4);
-        for (int module = 1; module <= 4; ++module)
-            EXPECT_TRUE(chain->chips().module(module).testing()) << "module " << module;
-        EXPECT_TRUE(testing_support::all_at_rest(*chain));
-        EXPECT_TRUE(chain->violations().empty()) << chain->violations().front();
-        Module1::com_close();
     }
 }
 
