@@ -6,6 +6,7 @@
 #include "figures.h"
 #include "port/device_posix.h"
 #include "port/module1.h"
+#include "support/pseudo_terminal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,41 +24,9 @@
 namespace bench {
 namespace {
 
+using testing_support::PseudoTerminal;
+
 const std::string section = "3. Cost of one line call";
-
-// The controlling side of a fresh pseudo-terminal, and the path of its other end.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        char name[128] = {};
-        if (::ptsname_r(master_, name, sizeof name) != 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        path_ = name;
-    }
-    ~PseudoTerminal()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-private:
-    int master_ = -1;
-    std::string path_;
-    std::string error_;
-};
 
 // Opens the pty's far end through the backend and makes it the port the lines drive.
 bool open_pty_as_port(benchmark::State& state, const PseudoTerminal& pty)

@@ -1,6 +1,7 @@
 #include "port/device_names.h"
 #include "port/device_posix.h"
 #include "port/module1.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testing_support::PseudoTerminal;
 
 TEST(PosixNames, NamesMapToTheirDevicesAndNothingElse)
 {
@@ -58,23 +61,6 @@ private:
     std::string path_;
 };
 
-// A pseudo-terminal stands in for a serial port.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master_);
-        unlockpt(master_);
-        path_ = ptsname(master_);
-    }
-    ~PseudoTerminal() { ::close(master_); }
-    const std::string& path() const { return path_; }
-
-private:
-    int master_ = -1;
-    std::string path_;
-};
 
 TEST(PosixConsole, AnActiveConsoleIsRefusedBeforeItIsOpened)
 {

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace testing_support {
@@ -18,6 +20,8 @@ public:
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
             if (const char* name = ptsname(master_))
                 path_ = name;
+        if (path_.empty())
+            error_ = std::strerror(errno);
     }
     ~PseudoTerminal()
     {
@@ -29,10 +33,13 @@ public:
 
     // Empty when no pseudo-terminal could be had.
     const std::string& path() const { return path_; }
+    // Why there is none, when path() is empty.
+    const std::string& error() const { return error_; }
 
 private:
     int master_ = -1;
     std::string path_;
+    std::string error_;
 };
 
 // True while the descriptor is open in this process.
