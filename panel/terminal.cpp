@@ -300,7 +300,11 @@ void Terminal::Timer1_Timer()
             code += toolkit::value_of(*grid_box(column, row)) << (row - 1);
         const auto index = static_cast<std::size_t>(column - 1);
         column_code_[index] = code;
-        code_boxes_[index]->setText(toolkit::decimal(code));
+        // Writing the same digits again would change nothing the operator can see, but
+        // Qt would repaint the box ten times a second.
+        const QString text = toolkit::decimal(code);
+        if (code_boxes_[index]->text() != text)
+            code_boxes_[index]->setText(text);
     }
     emit ticked();
 }

@@ -64,15 +64,13 @@ void ChipChain::clock_rising(bool din)
     }
 }
 
-std::vector<std::uint16_t> ChipChain::load_rising()
+void ChipChain::load_rising(std::vector<std::uint16_t>& taken)
 {
-    std::vector<std::uint16_t> words;
-    words.reserve(chips_.size());
+    taken.clear();
     for (auto& chip : chips_) {
         chip.latch();
-        words.push_back(chip.shift);
+        taken.push_back(chip.shift);
     }
-    return words;
 }
 
 std::uint8_t segments_of(const Max7219& chip, unsigned digit)

@@ -56,8 +56,8 @@ public:
 
     // Rising CLK: every chip shifts; module k+1 takes the bit that left module k.
     void clock_rising(bool din);
-    // Rising LOAD: every chip latches; returns the word each module took (module 1 first).
-    std::vector<std::uint16_t> load_rising();
+    // Rising LOAD: every chip latches; `taken` gets the word each module took (module 1 first).
+    void load_rising(std::vector<std::uint16_t>& taken);
 
     // Module numbers start at 1, nearest the port.
     const Max7219& module(int number) const { return chips_.at(static_cast<std::size_t>(number - 1)); }

@@ -5,7 +5,10 @@
 
 namespace sim {
 
-VirtualChain::VirtualChain(int modules) : chips_(modules) {}
+VirtualChain::VirtualChain(int modules) : chips_(modules)
+{
+    spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
+}
 
 bool VirtualChain::open(std::uint64_t t_ns)
 {
@@ -51,8 +54,14 @@ bool VirtualChain::drive(Line line, bool on, std::uint64_t t_ns)
         if (rising) {
             if (clk)
                 note("LOAD rose while CLK was high", t_ns);
-            latches_.push_back({t_ns, chips_.load_rising()});
+            // Everything after the time stamp of a rising edge lengthens the recorded
+            // pulse, so the words go into storage made ready on the previous fall.
+            chips_.load_rising(spare_words_);
+            latches_.push_back({t_ns, std::move(spare_words_)});
+            spare_words_ = {};
             keep_newest(latches_);
+        } else if (!on && spare_words_.capacity() == 0) {
+            spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
         }
         break;
     }

@@ -70,6 +70,7 @@ private:
     std::uint64_t revision_ = 0;
     std::vector<LineEvent> events_;
     std::vector<LatchedWords> latches_;
+    std::vector<std::uint16_t> spare_words_;  // where the next LOAD's words go
     std::vector<std::string> violations_;
 };
 
