@@ -901,17 +901,37 @@ private:
 
     void closeWindow() { delete window_.data(); }
 
+    // Beside the panel where the screen has room, else below it, else in the larger of
+    // the two spaces at the size that fits there: covering the panel's buttons would
+    // leave the operator without them on a screen with no window manager to move it.
     void placeBesideTerminal()
     {
-        QSize size = window_->sizeHint();
+        const QSize wanted = window_->sizeHint();
         const QRect panel = terminal_.frameGeometry();
-        QPoint where(panel.right() + 12, panel.top());
-        if (const QScreen* screen = terminal_.screen()) {
-            const QRect free = screen->availableGeometry();
-            size = size.boundedTo(free.size()).expandedTo(window_->minimumSizeHint());
-            where.setX(std::clamp(where.x(), free.left(), std::max(free.left(), free.right() - size.width())));
-            where.setY(std::clamp(where.y(), free.top(), std::max(free.top(), free.bottom() - size.height())));
+        constexpr int gap = 12;
+        const QScreen* screen = terminal_.screen();
+        if (!screen) {
+            window_->resize(wanted);
+            window_->move(panel.right() + gap, panel.top());
+            return;
         }
+        const QRect free = screen->availableGeometry();
+        const QRect right(QPoint(panel.right() + gap, free.top()), free.bottomRight());
+        const QRect below(QPoint(free.left(), panel.bottom() + gap), free.bottomRight());
+        auto fits = [&](const QRect& space) {
+            return space.width() >= wanted.width() && space.height() >= wanted.height();
+        };
+        QRect space = right;
+        QPoint where(right.left(), std::clamp(panel.top(), right.top(), std::max(right.top(), right.bottom() - wanted.height())));
+        if (!fits(right)) {
+            const bool use_below = fits(below) || below.width() * below.height() > right.width() * right.height();
+            if (use_below) {
+                space = below;
+                where = QPoint(std::clamp(panel.left(), below.left(), std::max(below.left(), below.right() - wanted.width())),
+                               below.top());
+            }
+        }
+        const QSize size = wanted.boundedTo(space.size()).expandedTo(window_->minimumSizeHint());
         window_->resize(size);
         window_->move(where);
     }

@@ -170,8 +170,17 @@ void Terminal::close_port()
 void Terminal::command_ended()
 {
     if (Module1::com_handle && Module1::line_fault())
-        Text2->setText(Text1->text() + QStringLiteral(" : CHYBA PORTU"));
+        show_status(Text1->text() + QStringLiteral(" : CHYBA PORTU"));
     emit linesDriven();
+}
+
+// A failure's reason can be longer than the status line: the line shows its start,
+// where the setting and the verdict are, and the whole text as its tool tip.
+void Terminal::show_status(const QString& text)
+{
+    Text2->setText(text);
+    Text2->setCursorPosition(0);
+    Text2->setToolTip(text);
 }
 
 void Terminal::Command8_Click()
@@ -182,12 +191,12 @@ void Terminal::Command8_Click()
     Module1::com_open(setting.toStdString());
     clear_lines();
     if (!Module1::com_handle)
-        Text2->setText(setting + QStringLiteral(" : NELZE OTEVŘÍT: ") +
+        show_status(setting + QStringLiteral(" : NELZE OTEVŘÍT: ") +
                        QString::fromLocal8Bit(Module1::open_error()));  // strerror or FormatMessageA text
     else if (Module1::line_fault())
-        Text2->setText(setting + QStringLiteral(" : CHYBA PORTU"));
+        show_status(setting + QStringLiteral(" : CHYBA PORTU"));
     else
-        Text2->setText(setting + QStringLiteral(" : OTEVŘEN"));
+        show_status(setting + QStringLiteral(" : OTEVŘEN"));
     Timer1->setInterval(refresh_ms);
     Module2::timer_init();
     if (Module1::com_handle)
@@ -197,7 +206,7 @@ void Terminal::Command8_Click()
 void Terminal::Command9_Click()
 {
     close_port();
-    Text2->setText(Text1->text() + QStringLiteral(" : ZAVŘEN"));
+    show_status(Text1->text() + QStringLiteral(" : ZAVŘEN"));
 }
 
 void Terminal::Command1_Click() { Command9_Click(); }

@@ -73,6 +73,7 @@ private:
     void clear_lines();
     void close_port();
     void command_ended();
+    void show_status(const QString& text);
     QCheckBox* grid_box(int column, int row) const;
 
     double ic_count_ = 0;

@@ -417,6 +417,21 @@ TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
     EXPECT_EQ(chain_window(), nullptr);
 }
 
+// On a screen too small to hold both side by side, the chain window still leaves the
+// panel's controls uncovered.
+TEST_F(AttachedChainWindowTest, NeverCoversThePanel)
+{
+    for (int modules : {1, 9}) {
+        SCOPED_TRACE(modules);
+        open_chain(modules);
+        ASSERT_NE(chain_window(), nullptr);
+        EXPECT_FALSE(chain_window()->frameGeometry().intersects(window->frameGeometry()))
+            << "panel " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+            << "  chain window " << chain_window()->frameGeometry().x() << ","
+            << chain_window()->frameGeometry().y();
+    }
+}
+
 TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
 {
     sim::VirtualChain& chain = open_chain(1);

@@ -118,6 +118,10 @@ TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
         EXPECT_EQ(Module1::com_handle, nullptr);
         EXPECT_EQ(text_of("Text2"), QString::fromLatin1(c.setting) + QStringLiteral(" : NELZE OTEVŘÍT: ") + c.reason);
         EXPECT_EQ(opened.count(), 0);
+        // The line shows the start of a long reason, the tool tip all of it.
+        const auto* status = window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        EXPECT_EQ(status->cursorPosition(), 0);
+        EXPECT_EQ(status->toolTip(), status->text());
     }
     sim::virtual_chain(4)->close();
 }
