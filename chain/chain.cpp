@@ -13,10 +13,17 @@ using Module1::rts;
 using Module1::txd;
 using Module2::wait_ms;
 
+// A double stops counting at 2^53 (adding 1 no longer changes it), so a limit that
+// high, or infinite, would never be reached and freeze the window for good.
+constexpr double countable = 9007199254740992.0;  // 2^53
+
 // Counts passes as the panel always has: from 1 while not above the limit, the limit
-// read once. 2.5 gives two passes, anything below 1 (or NaN) none.
+// read once. 2.5 gives two passes, anything below 1 (or NaN) none, and so does a limit
+// that cannot be counted to.
 template <class Body> void repeat(double limit, Body body)
 {
+    if (!(limit < countable))
+        return;
     for (double pass = 1; pass <= limit; ++pass)
         body();
 }
@@ -96,6 +103,8 @@ void place_word(double target)
     }
     if (target > 1) {
         const double pad_count = 2 * target - 2;
+        if (!(pad_count < countable))
+            return;  // no such module can be reached; latching short of it would write the wrong one
         repeat(pad_count, [] {
             vystup(0);
             wait_ms(byte_gap_ms);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -829,14 +828,14 @@ bool ChainWindow::saveWaveform(const QString& path)
 
 void ChainWindow::askAndSaveWaveform()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ULOŽIT PRŮBĚH"),
-                                                QDir::home().filePath(QStringLiteral("prubeh.vcd")),
-                                                QStringLiteral("Value Change Dump (*.vcd);;Všechny soubory (*)"));
-    if (path.isEmpty())
+    // The dialog adds the suffix itself, so it asks before replacing the file really written.
+    QFileDialog dialog(this, QStringLiteral("ULOŽIT PRŮBĚH"), QDir::home().filePath(QStringLiteral("prubeh.vcd")),
+                       QStringLiteral("Value Change Dump (*.vcd);;Všechny soubory (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("vcd"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".vcd");
-    saveWaveform(path);
+    saveWaveform(dialog.selectedFiles().constFirst());
 }
 
 void ChainWindow::powerCycle(std::uint32_t seed)

@@ -30,9 +30,39 @@ std::string base_name(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Opening a serial tty raises DTR and RTS: a clock edge and a load pulse on the chain.
+// So a second copy of this program must be refused before it opens a port that the
+// first is driving, and TIOCEXCL cannot do that (it acts only after the open, and not
+// at all for root). The claim is an flock on a file named after the device.
+std::string lock_directory = "/run/lock";
+
+constexpr int no_claim = -1;  // the lock file could not be made: TIOCEXCL alone guards
+
+// The claim's descriptor, no_claim, or -2 with errno = EBUSY when another holds it.
+int claim(const std::string& path)
+{
+    std::string name = path;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const std::string file = lock_directory + "/bodosvit" + name + ".lock";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return no_claim;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK)
+            return no_claim;
+        errno = EBUSY;
+        return -2;
+    }
+    return fd;
+}
+
 class PosixTty final : public LineDevice {
 public:
-    explicit PosixTty(int fd) : fd_(fd) {}
+    PosixTty(int fd, int claim_fd) : fd_(fd), claim_fd_(claim_fd) {}
     // The exclusive flag belongs to the tty, not to this descriptor: it would outlive the
     // close wherever the tty does (a pseudo-terminal whose master stays open) and keep
     // other users out. Closed exactly once, even when the adapter is gone and close
@@ -41,6 +71,8 @@ public:
     {
         ioctl_hook(fd_, TIOCNXCL, nullptr);
         close_hook(fd_);
+        if (claim_fd_ >= 0)
+            ::close(claim_fd_);  // only once the port is closed may the next copy open it
     }
     PosixTty(const PosixTty&) = delete;
     PosixTty& operator=(const PosixTty&) = delete;
@@ -68,6 +100,7 @@ private:
     bool modem_bit(int bit, bool on) { return ioctl_hook(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
 
     int fd_;
+    int claim_fd_;
 };
 
 }  // namespace
@@ -76,6 +109,8 @@ IoctlCall ioctl_hook = system_ioctl;
 CloseCall close_hook = system_close;
 
 void set_console_list_path(std::string path) { console_list = std::move(path); }
+
+void set_lock_directory(std::string path) { lock_directory = std::move(path); }
 
 std::string active_console_named(const std::string& path)
 {
@@ -96,20 +131,31 @@ Opened open_tty(const std::string& path)
         result.error = path + " je systémová konzole";
         return result;
     }
+    const int claim_fd = claim(path);
+    if (claim_fd == -2) {
+        result.error = reason(EBUSY);
+        return result;
+    }
+    auto release_claim = [claim_fd] {
+        if (claim_fd >= 0)
+            ::close(claim_fd);
+    };
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result.error = reason(errno);
+        release_claim();
         return result;
     }
-    // TIOCEXCL keeps other programs out (root excepted); the lock keeps out a second
-    // copy of this program even when it runs as root.
+    // TIOCEXCL keeps other programs out (root excepted); the lock on the tty itself
+    // keeps out a second copy even where no claim file could be made.
     if (ioctl_hook(fd, TIOCEXCL, nullptr) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno == EWOULDBLOCK ? EBUSY : errno;
         close_hook(fd);
+        release_claim();
         result.error = reason(error);
         return result;
     }
-    result.device = std::make_unique<PosixTty>(fd);
+    result.device = std::make_unique<PosixTty>(fd, claim_fd);
     result.handle = fd;
     return result;
 }

@@ -13,6 +13,10 @@ Opened open_tty(const std::string& path);
 // Where the active consoles are listed ("/sys/class/tty/console/active").
 void set_console_list_path(std::string path);
 
+// Where the claim files that keep a second copy of the program off a port are made
+// ("/run/lock").
+void set_lock_directory(std::string path);
+
 // The calls made on a descriptor the backend holds, so that a test can make them fail
 // the way a pulled adapter does (EIO, ENXIO, ENODEV) and count the closes. They point
 // at the system's own calls unless a test has put others in place.

@@ -96,8 +96,11 @@ TEST(Broadcast, PassesFollowTheCountingRule)
         double count;
         std::size_t loads;
     };
+    // Limits no count can reach would freeze the window for good: they send nothing.
     for (const Case c : {Case{3, 3}, Case{2.5, 2}, Case{0.99, 0}, Case{0, 0}, Case{-3, 0},
-                         Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
+                         Case{std::numeric_limits<double>::quiet_NaN(), 0},
+                         Case{std::numeric_limits<double>::infinity(), 0}, Case{9007199254740992.0, 0},
+                         Case{1e300, 0}}) {
         SCOPED_TRACE(c.count);
         VirtualBench bench(4);
         chain::broadcast(12, 1, c.count);
@@ -164,8 +167,9 @@ TEST(PlaceWord, PadsWithNoOpsToReachTheTarget)
         std::size_t zero_bytes;
         std::size_t loads;
     };
+    // A module too far to count to (1e308 doubles to an infinite pad count) gets nothing.
     for (const Case c : {Case{1, 0, 1}, Case{3, 4, 1}, Case{1.5, 1, 1}, Case{0, 0, 0}, Case{-2, 0, 0},
-                         Case{0.5, 0, 0}}) {
+                         Case{0.5, 0, 0}, Case{1e308, 0, 0}, Case{4503599627370497.0, 0, 0}}) {
         SCOPED_TRACE(c.target);
         VirtualBench bench(4);
         chain::place_word(c.target);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +108,54 @@ TEST(PosixExclusive, SecondProcessIsRefusedWhileTheFirstKeepsWorking)
         EXPECT_EQ(later.exit_code, 0) << later.said;
         EXPECT_EQ(later.said, "opened");
     }
+}
+
+namespace ioctl_count {
+int calls = 0;
+int counting_ioctl(int fd, unsigned long request, void* argument)
+{
+    ++calls;
+    return ::ioctl(fd, request, argument);
+}
+}  // namespace ioctl_count
+
+// Opening a serial tty raises DTR and RTS, so a second opener must be turned away before
+// it opens the device at all: it makes no call on the device and holds no descriptor.
+TEST(PosixExclusive, SecondOpenerIsRefusedBeforeItTouchesTheDevice)
+{
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    auto first = port::posix::open_tty(pty.path());
+    ASSERT_NE(first.device, nullptr) << first.error;
+
+    const auto saved = port::posix::ioctl_hook;
+    port::posix::ioctl_hook = ioctl_count::counting_ioctl;
+    ioctl_count::calls = 0;
+    const int next_fd = ::dup(0);
+    ::close(next_fd);
+    const auto second = port::posix::open_tty(pty.path());
+    port::posix::ioctl_hook = saved;
+
+    EXPECT_EQ(second.device, nullptr);
+    EXPECT_EQ(second.error, "Device or resource busy");
+    EXPECT_EQ(ioctl_count::calls, 0);
+    const int after = ::dup(0);
+    EXPECT_EQ(after, next_fd) << "a descriptor was left open";
+    ::close(after);
+}
+
+// Where no claim file can be made, the lock on the tty still keeps a second opener out.
+TEST(PosixExclusive, WithoutAClaimFileTheTtyLockStillRefuses)
+{
+    port::posix::set_lock_directory("/nonexistent-bodosvit-lock-dir");
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    auto first = port::posix::open_tty(pty.path());
+    EXPECT_NE(first.device, nullptr) << first.error;
+    const auto second = port::posix::open_tty(pty.path());
+    EXPECT_EQ(second.device, nullptr);
+    EXPECT_EQ(second.error, "Device or resource busy");
+    port::posix::set_lock_directory("/run/lock");
 }
 
 }  // namespace

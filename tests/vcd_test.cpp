@@ -190,6 +190,9 @@ Decoded decode_spi(const std::filesystem::path& sigrok, const std::string& vcd)
 TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
 {
     const auto sigrok = find_program("sigrok-cli");
+    // The test command installs sigrok-cli and says so; elsewhere (Wine) it may be absent.
+    if (sigrok.empty() && std::getenv("BODOSVIT_REQUIRE_SIGROK"))
+        FAIL() << "sigrok-cli is not installed";
     if (sigrok.empty())
         GTEST_SKIP() << "sigrok-cli is not installed";
 

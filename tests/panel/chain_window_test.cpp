@@ -452,6 +452,8 @@ TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
 TEST_F(AttachedChainWindowTest, ItsSavedFileDecodesWithSigrok)
 {
     const QString sigrok = QStandardPaths::findExecutable("sigrok-cli");
+    if (sigrok.isEmpty() && qEnvironmentVariableIsSet("BODOSVIT_REQUIRE_SIGROK"))
+        FAIL() << "sigrok-cli is not installed";
     if (sigrok.isEmpty())
         GTEST_SKIP() << "sigrok-cli is not installed";
     QTemporaryDir dir;
