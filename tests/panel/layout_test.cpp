@@ -58,8 +58,28 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirFontsAndTexts)
         {"Label13", twips(3480, 5280, 855, 255), 12, "ŘÁDKY"},
         {"Label23", twips(240, 2520, 135, 255), 8.25, "1"},
         {"Label22", twips(3120, 5280, 135, 255), 8.25, "8"},
+        {"Text2", twips(120, 1440, 3015, 315), 8.25, ""},
+        {"Command5", twips(5040, 720, 1215, 495), 8.25, "DISPLEJ ZAP"},
+        {"Command6", twips(5040, 1440, 1215, 495), 8.25, "DISPLEJ VYP"},
+        {"Command10", twips(6480, 720, 1095, 495), 8.25, "DISP.ZNAK"},
+        {"Command11", twips(6480, 1440, 1095, 495), 8.25, "DISP.MATICE"},
+        // The column code boxes stay empty until the first refresh.
+        {"Text5", twips(5880, 3240, 495, 375), 12, ""},
+        {"Text6", twips(6960, 3240, 495, 375), 12, ""},
+        {"Text7", twips(5760, 3960, 495, 375), 12, ""},
         {"Text8", twips(6960, 3960, 495, 390), 12, ""},
+        {"Text9", twips(5760, 4680, 495, 390), 12, ""},
+        {"Text10", twips(6960, 4680, 495, 390), 12, ""},
+        {"Text11", twips(5760, 5400, 495, 390), 12, ""},
+        {"Text12", twips(6960, 5400, 495, 390), 12, ""},
+        {"Label4", twips(5760, 3000, 855, 255), 9, "sloupec 1"},
+        {"Label5", twips(6840, 3000, 855, 255), 9, "sloupec 2"},
+        {"Label7", twips(5640, 3720, 855, 255), 9, "sloupec 3"},
+        {"Label8", twips(6840, 3720, 855, 255), 9, "sloupec 4"},
+        {"Label9", twips(5640, 4440, 855, 255), 9, "sloupec 5"},
+        {"Label10", twips(6840, 4440, 855, 255), 9, "sloupec 6"},
         {"Label11", twips(5640, 5160, 855, 255), 9, "sloupec 7"},
+        {"Label12", twips(6840, 5160, 855, 255), 9, "sloupec 8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +91,28 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirFontsAndTexts)
     }
     EXPECT_EQ(control<QPlainTextEdit>("Text3").geometry(), twips(3360, 2280, 615, 435));
     EXPECT_EQ(control<QPlainTextEdit>("Text3").font().pointSizeF(), 14.25);
+
+    // Column numbers above the grid and row numbers beside it.
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        const QString number = QString::number(n);
+        auto& column = control<QLabel>(("Label" + std::to_string(22 + n)).c_str());
+        EXPECT_EQ(column.geometry(), twips(240 + 360 * (n - 1), 2520, 135, 255));
+        EXPECT_EQ(column.text(), number);
+        EXPECT_EQ(column.font().pointSizeF(), 8.25);
+        auto& row = control<QLabel>(("Label" + std::to_string(14 + n)).c_str());
+        EXPECT_EQ(row.geometry(), twips(3120, 2760 + 360 * (n - 1), 135, 255));
+        EXPECT_EQ(row.text(), number);
+        EXPECT_EQ(row.font().pointSizeF(), 8.25);
+    }
+
+    // The display test box keeps its place and height; its caption may widen it.
+    auto& test_box = control<QCheckBox>("Check65");
+    EXPECT_EQ(test_box.pos(), twips(3720, 4680, 975, 375).topLeft());
+    EXPECT_EQ(test_box.height(), twips(3720, 4680, 975, 375).height());
+    EXPECT_GE(test_box.width(), twips(3720, 4680, 975, 375).width());
+    EXPECT_EQ(test_box.text(), QStringLiteral("TEST DISPLEJE"));
+    EXPECT_EQ(test_box.font().pointSizeF(), 8.25);
 }
 
 // Text wider than its label on this system's fonts: the label grows to the right only.
