@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -129,6 +130,12 @@ Opened open_tty(const std::string& path)
     // Toggling lines and sending a break on a console disturbs whoever reads it.
     if (const auto console = active_console_named(path); !console.empty()) {
         result.error = path + " je systémová konzole";
+        return result;
+    }
+    // A missing device leaves no claim file behind.
+    struct stat device {};
+    if (::stat(path.c_str(), &device) != 0) {
+        result.error = reason(errno);
         return result;
     }
     const int claim_fd = claim(path);
