@@ -3,34 +3,11 @@
 # linked statically, so Wine needs no MinGW DLLs, and ctest runs them through Wine.
 #   cmake -S . -B build/windows/i686 -G Ninja \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DBODOSVIT_PANEL=OFF
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(mingw_triple i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${mingw_triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
-
-# Libraries, headers and packages come from the target's tree only, never the host's:
-# a host GoogleTest found here would be a Linux library.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# The tests run in a Wine prefix of their own next to the build, never in ~/.wine.
-# scripts/test-windows makes it (with no COM port links) and keeps a wineserver up.
-set(BODOSVIT_WINEPREFIX "${CMAKE_BINARY_DIR}/../prefix-i686" CACHE PATH
-    "Wine prefix in which ctest runs the 32-bit tests")
+set(mingw_arch_name i686)
+set(mingw_bits 32)
+set(wine_arch win32)
 # Debian's wine starts the 32-bit loader (wine32 from the i386 architecture).
 find_program(BODOSVIT_WINE NAMES wine NO_CMAKE_FIND_ROOT_PATH)
-find_program(BODOSVIT_ENV NAMES env NO_CMAKE_FIND_ROOT_PATH)
-if(BODOSVIT_WINE AND BODOSVIT_ENV)
-  get_filename_component(bodosvit_wineprefix "${BODOSVIT_WINEPREFIX}" ABSOLUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${BODOSVIT_ENV} WINEPREFIX=${bodosvit_wineprefix} WINEARCH=win32 WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= ${BODOSVIT_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

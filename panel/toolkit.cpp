@@ -44,34 +44,39 @@ int value_of(const QCheckBox& box)
     return 0;
 }
 
-// Both draw their frame and box through the style with no caption, then the caption
-// word-wrapped into the space the style leaves for it.
-void Button::paintEvent(QPaintEvent*)
+namespace {
+
+// Draws the control through the style with no caption, then the caption word-wrapped
+// into the space the style leaves for it.
+void paint_wrapped(QAbstractButton& control, QStyleOptionButton& option, QStyle::ControlElement element,
+                   QStyle::SubElement contents, int alignment, QPalette::ColorRole role)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
+    QStylePainter painter(&control);
     const QString caption = option.text;
     option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.drawControl(element, option);
     option.text = caption;
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
-                          QPalette::ButtonText);
+    const QRect area = control.style()->subElementRect(contents, &option, &control);
+    control.style()->drawItemText(&painter, area, alignment | Qt::TextWordWrap, control.palette(),
+                                  control.isEnabled(), caption, role);
+}
+
+}  // namespace
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paint_wrapped(*this, option, QStyle::CE_PushButton, QStyle::SE_PushButtonContents, Qt::AlignCenter,
+                  QPalette::ButtonText);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    painter.drawControl(QStyle::CE_CheckBox, option);
-    option.text = caption;
-    const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
-                          isEnabled(), caption, QPalette::WindowText);
+    paint_wrapped(*this, option, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents, Qt::AlignLeft | Qt::AlignVCenter,
+                  QPalette::WindowText);
 }
 
 MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent)
