@@ -48,31 +48,24 @@ std::string describe_word(std::uint16_t word)
 {
     const unsigned target = (word >> 8) & 0x0Fu;
     const unsigned data = word & 0xFFu;
+    const std::string name = register_name(target);
     char text[48];
-    // Control registers show the value the chip acts on; bytes that are bit patterns
-    // stay in hexadecimal.
+    // Control registers show the value the chip acts on (the bits it reads); bytes that
+    // are bit patterns stay in hexadecimal; No-Op and the unused addresses carry nothing.
+    unsigned used_bits = 0;
     switch (target) {
-    case address::no_op:
-    case 0xD:
-    case 0xE:
-        std::snprintf(text, sizeof text, "0x%04X %s", static_cast<unsigned>(word), register_name(target).c_str());
-        break;
-    case address::intensity:
-        std::snprintf(text, sizeof text, "0x%04X Intensity %u", static_cast<unsigned>(word), data & 0x0Fu);
-        break;
-    case address::scan_limit:
-        std::snprintf(text, sizeof text, "0x%04X Scan Limit %u", static_cast<unsigned>(word), data & 0x07u);
-        break;
+    case address::intensity: used_bits = 0x0F; break;
+    case address::scan_limit: used_bits = 0x07; break;
     case address::shutdown:
-        std::snprintf(text, sizeof text, "0x%04X Shutdown %u", static_cast<unsigned>(word), data & 0x01u);
-        break;
-    case address::display_test:
-        std::snprintf(text, sizeof text, "0x%04X Display Test %u", static_cast<unsigned>(word), data & 0x01u);
-        break;
-    default:  // digits and Decode Mode
-        std::snprintf(text, sizeof text, "0x%04X %s 0x%02X", static_cast<unsigned>(word), register_name(target).c_str(), data);
-        break;
+    case address::display_test: used_bits = 0x01; break;
+    default: break;
     }
+    if (used_bits != 0)
+        std::snprintf(text, sizeof text, "0x%04X %s %u", word, name.c_str(), data & used_bits);
+    else if (target == address::no_op || target == 0xD || target == 0xE)
+        std::snprintf(text, sizeof text, "0x%04X %s", word, name.c_str());
+    else  // digits and Decode Mode
+        std::snprintf(text, sizeof text, "0x%04X %s 0x%02X", word, name.c_str(), data);
     return text;
 }
 
