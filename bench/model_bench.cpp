@@ -14,7 +14,7 @@ namespace bench {
 namespace {
 
 const std::string section = "5. Chip model, 9 modules";
-constexpr int modules = sim::VirtualChain::max_modules;
+constexpr int modules = sim::VirtualChains::ports;
 constexpr std::uint64_t cycles_between_clears = 1u << 15;
 
 using Steady = std::chrono::steady_clock;
@@ -48,8 +48,8 @@ void virtual_chain_drive(benchmark::State& state)
     std::uint64_t t_ns = 0;
     const auto start = Steady::now();
     for (auto _ : state) {
-        chain.drive(sim::Line::dtr, true, t_ns);
-        chain.drive(sim::Line::dtr, false, t_ns += 1'000'000);
+        chain.drive(sim::Line::clk, true, t_ns);
+        chain.drive(sim::Line::clk, false, t_ns += 1'000'000);
         // The record is kept, as it is behind the port, but emptied now and then.
         if (++cycles % cycles_between_clears == 0)
             chain.clear_record();

@@ -3,6 +3,9 @@
 // own Terminal, shown offscreen unless a platform is named.
 #include "figures.h"
 #include "panel/terminal.h"
+#include "port/port.h"
+#include "sim/virtual_chain.h"
+#include "timing/clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,7 +131,10 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    Terminal window;
+    timing::Clock clock(timing::platform_counter());
+    sim::VirtualChains virtual_chains;
+    port::Port port(timing::platform_counter(), &virtual_chains);
+    Terminal window(port, clock);
     FirstPaint first_paint;
     window.installEventFilter(&first_paint);
     window.show();

@@ -5,8 +5,9 @@
 #include "benchmarks.h"
 #include "figures.h"
 #include "port/device_posix.h"
-#include "port/module1.h"
+#include "port/port.h"
 #include "support/pseudo_terminal.h"
+#include "timing/counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +30,8 @@ using testing_support::PseudoTerminal;
 const std::string section = "3. Cost of one line call";
 
 // Opens the pty's far end through the backend and makes it the port the lines drive.
-bool open_pty_as_port(benchmark::State& state, const PseudoTerminal& pty)
+bool open_pty_as_port(benchmark::State& state, const PseudoTerminal& pty, port::Port& port)
 {
-    Module1::com_close();
     if (pty.path().empty()) {
         state.SkipWithError(("no pseudo-terminal: " + pty.error()).c_str());
         return false;
@@ -41,7 +41,7 @@ bool open_pty_as_port(benchmark::State& state, const PseudoTerminal& pty)
         state.SkipWithError(("open_tty refused the pty: " + opened.error).c_str());
         return false;
     }
-    Module1::com_handle = std::move(opened.device);
+    port.open_device(std::move(opened));
     return true;
 }
 
@@ -62,27 +62,29 @@ template <class Call> double nanoseconds_per_call(benchmark::State& state, Call 
 void pty_break(benchmark::State& state)
 {
     PseudoTerminal pty;
-    if (!open_pty_as_port(state, pty))
+    port::Port port(timing::platform_counter(), nullptr);
+    if (!open_pty_as_port(state, pty, port))
         return;
-    const double ns = nanoseconds_per_call(state, [](std::int16_t level) { Module1::txd(level); });
-    const bool refused = Module1::line_fault();
-    Module1::com_close();
+    const double ns = nanoseconds_per_call(state, [&port](std::int16_t level) { port.txd(level); });
+    const bool refused = port.line_fault();
+    port.com_close();
     if (refused) {
         state.SkipWithError("TIOCSBRK/TIOCCBRK failed on the pty");
         return;
     }
-    report({section, "Module1::txd on a pty (TIOCSBRK/TIOCCBRK)", ns, "ns", Goal::none, 0, 1});
+    report({section, "Port::txd on a pty (TIOCSBRK/TIOCCBRK)", ns, "ns", Goal::none, 0, 1});
 }
 
 void pty_dtr(benchmark::State& state)
 {
     PseudoTerminal pty;
-    if (!open_pty_as_port(state, pty))
+    port::Port port(timing::platform_counter(), nullptr);
+    if (!open_pty_as_port(state, pty, port))
         return;
-    const double ns = nanoseconds_per_call(state, [](std::int16_t level) { Module1::dtr(level); });
-    const bool refused = Module1::line_fault();
-    Module1::com_close();
-    report({section, std::string("Module1::dtr on a pty (TIOCMBIS/TIOCMBIC") + (refused ? ", refused)" : ")"), ns, "ns",
+    const double ns = nanoseconds_per_call(state, [&port](std::int16_t level) { port.dtr(level); });
+    const bool refused = port.line_fault();
+    port.com_close();
+    report({section, std::string("Port::dtr on a pty (TIOCMBIS/TIOCMBIC") + (refused ? ", refused)" : ")"), ns, "ns",
             Goal::none, 0, 1});
     if (refused)
         remark(section, "A pty refuses the modem-line ioctls (ENOTTY): the dtr figure is the cost of a failing "

@@ -4,7 +4,7 @@
 #include "benchmarks.h"
 #include "figures.h"
 #include "timing/counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +30,6 @@ std::map<std::pair<std::string, int>, double>& medians()
 
 template <class Wait> void measure_overshoot(benchmark::State& state, const std::string& who, double ms, Wait wait)
 {
-    timing::use_counter(nullptr);
-    Module2::timer_init();
     std::vector<double> overshoot_us;
     overshoot_us.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -64,7 +62,9 @@ template <class Wait> void measure_overshoot(benchmark::State& state, const std:
 
 void busy_wait(benchmark::State& state)
 {
-    measure_overshoot(state, "wait_ms", static_cast<double>(state.range(0)), [](double ms) { Module2::wait_ms(ms); });
+    timing::Clock clock(timing::platform_counter());
+    clock.timer_init();
+    measure_overshoot(state, "wait_ms", static_cast<double>(state.range(0)), [&clock](double ms) { clock.wait_ms(ms); });
 }
 
 void sleep_wait(benchmark::State& state)

@@ -2,13 +2,13 @@
 // sent through the port lines to the virtual chain behind "SIM4", stamped by the real
 // counter, and read back from the chain's record like a logic analyser trace.
 #include "benchmarks.h"
-#include "chain/chain.h"
+#include "chain/commands.h"
+#include "chip/registers.h"
 #include "figures.h"
-#include "port/module1.h"
+#include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "support/recording.h"
-#include "timing/counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +39,8 @@ double ratio(std::uint64_t measured_ns, double nominal_ms) { return static_cast<
 bool read_trace(const sim::VirtualChain& chain, std::size_t words, Ratios& into)
 {
     const auto& events = chain.events();
-    const auto clocks = testing_support::pulses(events, sim::Line::dtr);
-    const auto loads = testing_support::pulses(events, sim::Line::rts);
+    const auto clocks = testing_support::pulses(events, sim::Line::clk);
+    const auto loads = testing_support::pulses(events, sim::Line::load);
     if (clocks.size() != words * 2 * bits_per_byte || loads.size() != words || !chain.violations().empty())
         return false;
     for (const auto& pulse : clocks)
@@ -54,7 +54,7 @@ bool read_trace(const sim::VirtualChain& chain, std::size_t words, Ratios& into)
     bool clk = false;
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
         const auto& event = events[i];
-        if (event.line != sim::Line::dtr)
+        if (event.line != sim::Line::clk)
             continue;
         if (clk && !event.level && ++falls % bits_per_byte == 0) {
             into.byte_gap.push_back(ratio(events[i + 1].t_ns - event.t_ns, chain::byte_gap_ms));
@@ -73,20 +73,22 @@ void report_spread(const std::string& section, const std::string& what, const st
     report({section, what + count + " worst", spread.worst, "x nominal", Goal::at_most, 1.05, 5});
 }
 
-void command_fidelity(benchmark::State& state, const std::string& title, std::size_t words, const std::function<void()>& command)
+void command_fidelity(benchmark::State& state, const std::string& title, std::size_t words,
+                      const std::function<void(chain::Link&)>& command)
 {
-    timing::use_counter(nullptr);
-    Module1::com_close();
-    sim::VirtualChain& chain = *sim::virtual_chain(modules);
-    chain.reset();
-    Module1::com_open("SIM" + std::to_string(modules));
-    Module2::timer_init();
+    timing::Clock clock(timing::platform_counter());
+    sim::VirtualChains chains;
+    port::Port port(timing::platform_counter(), &chains);
+    sim::VirtualChain& chain = *chains.chain(modules);
+    port.com_open("SIM" + std::to_string(modules));
+    clock.timer_init();
+    chain::Link link(port, clock);
 
     Ratios ratios;
     for (auto _ : state) {
         chain.clear_record();
         const auto start = std::chrono::steady_clock::now();
-        command();
+        command(link);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         ratios.whole.push_back(took.count() / (static_cast<double>(words) * word_nominal_ms));
         if (!read_trace(chain, words, ratios)) {
@@ -94,7 +96,7 @@ void command_fidelity(benchmark::State& state, const std::string& title, std::si
             break;
         }
     }
-    Module1::com_close();
+    port.com_close();
 
     const std::string section = "2. Word fidelity, " + title + " on SIM4, real counter (ratio measured / nominal)";
     report_spread(section, "CLK high 1 ms", ratios.clock_high);
@@ -102,19 +104,20 @@ void command_fidelity(benchmark::State& state, const std::string& title, std::si
     report_spread(section, "byte gap 10 ms", ratios.byte_gap);
     report_spread(section, "whole command " + std::to_string(static_cast<int>(static_cast<double>(words) * word_nominal_ms)) + " ms",
                   ratios.whole);
-    const Spread clock = spread_of(ratios.clock_high);
-    state.counters["clk_median"] = clock.median;
-    state.counters["clk_worst"] = clock.worst;
+    const Spread clock_high = spread_of(ratios.clock_high);
+    state.counters["clk_median"] = clock_high.median;
+    state.counters["clk_worst"] = clock_high.worst;
 }
 
 void broadcast_four(benchmark::State& state)
 {
-    command_fidelity(state, "broadcast(12, 1, 4)", modules, [] { chain::broadcast(12, 1, modules); });
+    command_fidelity(state, "broadcast(12, 1, 4)", modules,
+                     [](chain::Link& link) { chain::broadcast(link, chip::reg::shutdown, 1, modules); });
 }
 
 void clear_four(benchmark::State& state)
 {
-    command_fidelity(state, "clear_digits(4)", 8 * modules, [] { chain::clear_digits(modules); });
+    command_fidelity(state, "clear_digits(4)", 8 * modules, [](chain::Link& link) { chain::clear_digits(link, modules); });
 }
 
 }  // namespace

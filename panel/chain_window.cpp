@@ -2,6 +2,7 @@
 
 #include "panel/terminal.h"
 #include "panel/toolkit.h"
+#include "port/port.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -96,14 +97,13 @@ const char* state_word(const sim::Max7219& chip)
 }
 
 // Trace order on the strip, top to bottom: CLK, DIN, LOAD.
-int row_of(sim::Line line)
+int row_of(sim::Line line) { return static_cast<int>(chip::index_of(line)); }
+
+QString line_name(sim::Line line)
 {
-    switch (line) {
-    case sim::Line::dtr: return 0;
-    case sim::Line::txd: return 1;
-    case sim::Line::rts: return 2;
-    }
-    return 0;
+    const auto& info = chip::info(line);
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(info.pin.data(), static_cast<qsizetype>(info.pin.size())),
+                                         QLatin1String(info.port_line.data(), static_cast<qsizetype>(info.port_line.size())));
 }
 
 }  // namespace
@@ -157,22 +157,20 @@ void ModulesView::chainChanged()
 {
     for (int m = 1; m <= chain_.modules(); ++m) {
         const auto& chip = chain_.chips().module(m);
-        std::array<std::uint8_t, 13> now{};
-        std::copy(chip.digits.begin(), chip.digits.end(), now.begin());
-        now[8] = chip.decode_mode;
-        now[9] = chip.intensity;
-        now[10] = chip.scan_limit;
-        now[11] = chip.shutdown;
-        now[12] = chip.display_test;
         const auto index = static_cast<std::size_t>(m - 1);
-        if (now == shown_registers_[index] && !register_text_[index][0].text().isEmpty())
+        if (chip.registers == shown_registers_[index] && !register_text_[index][0].text().isEmpty())
             continue;
-        shown_registers_[index] = now;
+        shown_registers_[index] = chip.registers;
+        // Every register that holds data, four a line by address ("1:00 2:00 3:00 4:00"),
+        // the chip's state after the last.
+        QStringList cells;
+        for (const chip::Register& info : chip::registers)
+            if (info.data != chip::Data::none)
+                cells << QString::asprintf("%X:%02X", info.address, chip.reg(info.address));
+        cells.last() += QLatin1Char(' ') + QLatin1String(state_word(chip));
         auto& lines = register_text_[index];
-        lines[0].setText(QString::asprintf("1:%02X 2:%02X 3:%02X 4:%02X", now[0], now[1], now[2], now[3]));
-        lines[1].setText(QString::asprintf("5:%02X 6:%02X 7:%02X 8:%02X", now[4], now[5], now[6], now[7]));
-        lines[2].setText(QString::asprintf("9:%02X A:%02X B:%02X C:%02X", now[8], now[9], now[10], now[11]));
-        lines[3].setText(QString::asprintf("F:%02X %s", now[12], state_word(chip)));
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            lines[line].setText(cells.mid(static_cast<qsizetype>(4 * line), 4).join(QLatin1Char(' ')));
     }
     update();
 }
@@ -396,15 +394,14 @@ WaveformView::WaveformView(QScrollBar& scroll_bar, QWidget* parent) : QWidget(pa
 void WaveformView::setRecording(const Recording& recording)
 {
     recording_ = recording;
-    bool level[3] = {recording.initial.dtr, recording.initial.rts, recording.initial.txd};
+    sim::LineLevels level = recording.initial;
     for (auto& edges : edges_)
         edges.clear();
     for (const auto& event : recording_.events) {
-        const auto line = static_cast<std::size_t>(event.line);
-        if (level[line] == event.level)
+        if (event.line == sim::Line::dout || level[event.line] == event.level)
             continue;
-        level[line] = event.level;
-        edges_[line].push_back({event.t_ns, event.level});
+        level[event.line] = event.level;
+        edges_[chip::index_of(event.line)].push_back({event.t_ns, event.level});
     }
     notes_.clear();
     words_.clear();
@@ -512,10 +509,9 @@ void WaveformView::paintEvent(QPaintEvent*)
     const QRect plot(gutter_, 0, plotWidth(), height());
 
     painter.setPen(palette().windowText().color());
-    const char* const names[3] = {"CLK (DTR)", "DIN (TXD)", "LOAD (RTS)"};
-    for (sim::Line line : {sim::Line::dtr, sim::Line::txd, sim::Line::rts})
+    for (sim::Line line : chip::outputs)
         painter.drawText(QRect(4, traceTop(line), gutter_ - 8, trace_height_), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString::fromLatin1(names[row_of(line)]));
+                         line_name(line));
     const int notes_top = axis_height_ + 3 * trace_height_;
     for (int k = 1; k <= recording_.modules; ++k)
         painter.drawText(QRect(4, notes_top + (k - 1) * note_height_, gutter_ - 8, note_height_),
@@ -528,7 +524,7 @@ void WaveformView::paintEvent(QPaintEvent*)
     painter.setClipRect(plot);
     drawAxis(painter, plot);
     drawNotes(painter, plot);
-    for (sim::Line line : {sim::Line::dtr, sim::Line::txd, sim::Line::rts})
+    for (sim::Line line : chip::outputs)
         drawTrace(painter, line, plot);
 }
 
@@ -592,13 +588,12 @@ void WaveformView::drawTrace(QPainter& painter, sim::Line line, const QRect& plo
     const double high = top + 5;
     const double low = top + trace_height_ - 5;
     const auto& edges = edges_[static_cast<std::size_t>(line)];
-    const bool initial[3] = {recording_.initial.dtr, recording_.initial.rts, recording_.initial.txd};
 
     // The level at the left edge of the plot, then every edge in view.
     const double left_t = static_cast<double>(recording_.origin_ns()) + scroll_bar_.value() * ns_per_pixel_;
     auto it = std::lower_bound(edges.begin(), edges.end(), left_t,
                                [](const Edge& edge, double t) { return static_cast<double>(edge.t_ns) < t; });
-    bool level = it == edges.begin() ? initial[static_cast<std::size_t>(line)] : std::prev(it)->level;
+    bool level = it == edges.begin() ? recording_.initial[line] : std::prev(it)->level;
     points_.clear();
     const auto y = [&](bool on) { return on ? high : low; };
     points_.emplace_back(std::max<double>(plot.left(), xOf(recording_.origin_ns())), y(level));
@@ -755,7 +750,7 @@ void ChainWindow::markNow()
     const auto& events = chain_.events();
     mark_.count = events.size();
     mark_.last_t_ns = events.empty() ? 0 : events.back().t_ns;
-    mark_.levels = {chain_.level(sim::Line::dtr), chain_.level(sim::Line::rts), chain_.level(sim::Line::txd)};
+    mark_.levels = chain_.levels();
 }
 
 std::size_t ChainWindow::firstEventAfterMark() const
@@ -882,7 +877,7 @@ public:
 private:
     void portOpened()
     {
-        sim::VirtualChain* chain = sim::open_virtual_chain();
+        sim::VirtualChain* chain = terminal_.port().virtual_chain();
         if (window_ && (!chain || &window_->chain() != chain))
             closeWindow();
         if (!chain)
@@ -937,7 +932,7 @@ private:
 
     Terminal& terminal_;
     QPointer<ChainWindow> window_;
-    std::array<Face, sim::VirtualChain::max_modules + 1> faces_{};
+    std::array<Face, sim::VirtualChains::ports + 1> faces_{};
 };
 
 ChainWindowHost* host_of(const Terminal& terminal)

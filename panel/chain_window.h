@@ -96,7 +96,7 @@ private:
     int pad_ = 6;
     std::vector<QStaticText> captions_;
     std::vector<std::array<QStaticText, 4>> register_text_;
-    std::vector<std::array<std::uint8_t, 13>> shown_registers_;
+    std::vector<std::array<std::uint8_t, 16>> shown_registers_;
 };
 
 // DTR (CLK), TXD (DIN) and RTS (LOAD) of one recording, with the word each module took

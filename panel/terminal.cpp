@@ -1,13 +1,16 @@
 #include "panel/terminal.h"
 
-#include "chain/chain.h"
+#include "chain/commands.h"
+#include "chip/registers.h"
 #include "panel/byte_entry.h"
 #include "panel/toolkit.h"
-#include "port/module1.h"
-#include "timing/module2.h"
+#include "panel/typed_numbers.h"
+#include "port/port.h"
+#include "timing/clock.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QThread>
 #include <QTimer>
 
@@ -25,59 +28,84 @@ std::string numbered(const char* kind, int number) { return kind + std::to_strin
 
 }  // namespace
 
-Terminal::Terminal(QWidget* parent) : QWidget(parent)
+Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
+    : QMainWindow(parent), port_(port), clock_(clock), commands_(port, clock)
 {
     setObjectName(QStringLiteral("Terminal"));
     setWindowTitle(QStringLiteral("BODOSVIT S MAX7219"));
-    setGeometry(toolkit::pixel_rect({2055, 1605, 7800, 5865}));
+    form_ = new QWidget(this);
+    form_->setObjectName(QStringLiteral("form"));
+    setCentralWidget(form_);
+    menu(QStringLiteral("OBRAZEC"));
+    menu(QStringLiteral("NÁSTROJE"));
 
     build_port_controls();
     build_entry_controls();
     build_command_controls();
     build_grid_controls();
     connect_handlers();
+    place_form();
     Timer1->start();
+}
+
+QMenu* Terminal::menu(const QString& title)
+{
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    QMenu* made = menuBar()->addMenu(title);
+    place_form();
+    return made;
+}
+
+// The form keeps its place and size on the screen; the menu bar sits on top of it.
+void Terminal::place_form()
+{
+    const QRect client = toolkit::pixel_rect({2055, 1605, 7800, 5865});
+    const int menu_height = menuBar()->sizeHint().height();
+    form_->setFixedSize(client.size());
+    setGeometry(client.adjusted(0, -menu_height, 0, 0));
 }
 
 void Terminal::build_port_controls()
 {
-    Label6 = toolkit::label(this, "Label6", "NAVOLENÝ SÉRIOVÝ PORT \" COM \"", {480, 240, 2655, 255}, small_points);
-    Text1 = toolkit::text_box(this, "Text1", "COM1:9600,N,8,1", {120, 480, 3015, 375}, 12);
-    Label1 = toolkit::label(this, "Label1", "sériový port \"com\"", {960, 1200, 1575, 255}, 9.75);
-    Text2 = toolkit::read_only_box(this, "Text2", {120, 1440, 3015, 315}, small_points);
-    Command1 = toolkit::button(this, "Command1", "ZMĚNA COM", {3480, 120, 1215, 375}, small_points);
-    Command8 = toolkit::button(this, "Command8", "OTEVŘÍT COM", {3360, 720, 1335, 375}, small_points);
-    Command9 = toolkit::button(this, "Command9", "ZAVŘÍT COM", {3360, 1320, 1335, 375}, small_points);
-    Command3 = toolkit::button(this, "Command3", "UKONČENÍ PROGRAMU", {5280, 120, 1935, 375}, small_points);
+    Label6 = toolkit::label(form_, "Label6", "NAVOLENÝ SÉRIOVÝ PORT \" COM \"", {480, 240, 2655, 255}, small_points);
+    Text1 = toolkit::text_box(form_, "Text1", "COM1:9600,N,8,1", {120, 480, 3015, 375}, 12);
+    Label1 = toolkit::label(form_, "Label1", "sériový port \"com\"", {960, 1200, 1575, 255}, 9.75);
+    Text2 = toolkit::read_only_box(form_, "Text2", {120, 1440, 3015, 315}, small_points);
+    Command1 = toolkit::button(form_, "Command1", "ZMĚNA COM", {3480, 120, 1215, 375}, small_points);
+    Command8 = toolkit::button(form_, "Command8", "OTEVŘÍT COM", {3360, 720, 1335, 375}, small_points);
+    Command9 = toolkit::button(form_, "Command9", "ZAVŘÍT COM", {3360, 1320, 1335, 375}, small_points);
+    Command3 = toolkit::button(form_, "Command3", "UKONČENÍ PROGRAMU", {5280, 120, 1935, 375}, small_points);
 }
 
 void Terminal::build_entry_controls()
 {
-    toolkit::label(this, "Label2", "ODESLÁNÍ <ENTER>", {3360, 1800, 855, 375}, small_points);
-    Text3 = toolkit::multi_line_box(this, "Text3", {3360, 2280, 615, 435}, entry_points);
-    toolkit::label(this, "Label32", "ZÁPIS DO IO Č.", {4320, 1800, 615, 375}, small_points);
-    Text13 = toolkit::text_box(this, "Text13", "", {4320, 2280, 615, 495}, entry_points);
-    toolkit::label(this, "Label31", " POČET IO", {5280, 2040, 735, 255}, small_points);
-    Text4 = toolkit::text_box(this, "Text4", "", {5400, 2280, 615, 450}, entry_points);
-    Command4 = toolkit::button(this, "Command4", "POTVRZENÍ DAT", {3360, 3000, 1095, 615}, small_points);
+    toolkit::label(form_, "Label2", "ODESLÁNÍ <ENTER>", {3360, 1800, 855, 375}, small_points);
+    Text3 = toolkit::multi_line_box(form_, "Text3", {3360, 2280, 615, 435}, entry_points);
+    toolkit::label(form_, "Label32", "ZÁPIS DO IO Č.", {4320, 1800, 615, 375}, small_points);
+    Text13 = toolkit::text_box(form_, "Text13", "", {4320, 2280, 615, 495}, entry_points);
+    toolkit::label(form_, "Label31", " POČET IO", {5280, 2040, 735, 255}, small_points);
+    Text4 = toolkit::text_box(form_, "Text4", "", {5400, 2280, 615, 450}, entry_points);
+    Command4 = toolkit::button(form_, "Command4", "POTVRZENÍ DAT", {3360, 3000, 1095, 615}, small_points);
 }
 
 void Terminal::build_command_controls()
 {
-    Command5 = toolkit::button(this, "Command5", "DISPLEJ ZAP", {5040, 720, 1215, 495}, small_points);
-    Command6 = toolkit::button(this, "Command6", "DISPLEJ VYP", {5040, 1440, 1215, 495}, small_points);
-    Command10 = toolkit::button(this, "Command10", "DISP.ZNAK", {6480, 720, 1095, 495}, small_points);
-    Command11 = toolkit::button(this, "Command11", "DISP.MATICE", {6480, 1440, 1095, 495}, small_points);
-    Command12 = toolkit::button(this, "Command12", "POČET SLOUPCŮ", {6360, 2160, 1215, 615}, small_points);
-    Command7 = toolkit::button(this, "Command7", "VYPNOUT LED", {4680, 3000, 975, 615}, small_points);
-    Check65 = toolkit::check_box(this, "Check65", "TEST DISPLEJE", {3720, 4680, 975, 375}, small_points);
+    Command5 = toolkit::button(form_, "Command5", "DISPLEJ ZAP", {5040, 720, 1215, 495}, small_points);
+    Command6 = toolkit::button(form_, "Command6", "DISPLEJ VYP", {5040, 1440, 1215, 495}, small_points);
+    Command10 = toolkit::button(form_, "Command10", "DISP.ZNAK", {6480, 720, 1095, 495}, small_points);
+    Command11 = toolkit::button(form_, "Command11", "DISP.MATICE", {6480, 1440, 1095, 495}, small_points);
+    Command12 = toolkit::button(form_, "Command12", "POČET SLOUPCŮ", {6360, 2160, 1215, 615}, small_points);
+    Command7 = toolkit::button(form_, "Command7", "VYPNOUT LED", {4680, 3000, 975, 615}, small_points);
+    Check65 = toolkit::check_box(form_, "Check65", "TEST DISPLEJE", {3720, 4680, 975, 375}, small_points);
 }
 
 void Terminal::build_grid_controls()
 {
-    toolkit::label(this, "Label3", "ZADÁNÍ DAT PRO OBRAZEC", {600, 2040, 2175, 255}, small_points);
-    toolkit::label(this, "Label14", "SLOUPCE", {960, 2280, 1215, 255}, 12);
-    toolkit::label(this, "Label13", "ŘÁDKY", {3480, 5280, 855, 255}, 12);
+    toolkit::label(form_, "Label3", "ZADÁNÍ DAT PRO OBRAZEC", {600, 2040, 2175, 255}, small_points);
+    toolkit::label(form_, "Label14", "SLOUPCE", {960, 2280, 1215, 255}, 12);
+    toolkit::label(form_, "Label13", "ŘÁDKY", {3480, 5280, 855, 255}, 12);
 
     for (int n = 1; n <= 64; ++n) {
         const int column = (n - 1) / 8 + 1;
@@ -85,13 +113,13 @@ void Terminal::build_grid_controls()
         const std::string name = numbered("Check", n);
         const int height = n == 44 ? 195 : 255;  // as the form has it
         grid_[static_cast<std::size_t>(n - 1)] =
-            toolkit::uncaptioned_box(this, name.c_str(), {240 + 360 * (column - 1), 2760 + 360 * (row - 1), 255, height});
+            toolkit::uncaptioned_box(form_, name.c_str(), {240 + 360 * (column - 1), 2760 + 360 * (row - 1), 255, height});
     }
     for (int i = 1; i <= 8; ++i) {
         const std::string digit = std::to_string(i);
-        toolkit::label(this, numbered("Label", 22 + i).c_str(), digit.c_str(), {240 + 360 * (i - 1), 2520, 135, 255},
+        toolkit::label(form_, numbered("Label", 22 + i).c_str(), digit.c_str(), {240 + 360 * (i - 1), 2520, 135, 255},
                        small_points);
-        toolkit::label(this, numbered("Label", 14 + i).c_str(), digit.c_str(), {3120, 2760 + 360 * (i - 1), 135, 255},
+        toolkit::label(form_, numbered("Label", 14 + i).c_str(), digit.c_str(), {3120, 2760 + 360 * (i - 1), 135, 255},
                        small_points);
     }
 
@@ -112,13 +140,13 @@ void Terminal::build_grid_controls()
     };
     for (int c = 0; c < 8; ++c) {
         const auto& place = code_places[c];
-        code_boxes_[static_cast<std::size_t>(c)] = toolkit::read_only_box(this, numbered("Text", 5 + c).c_str(), place.box, 12);
-        toolkit::label(this, place.label_name, numbered("sloupec ", c + 1).c_str(), place.label, 9);
+        code_boxes_[static_cast<std::size_t>(c)] = toolkit::read_only_box(form_, numbered("Text", 5 + c).c_str(), place.box, 12);
+        toolkit::label(form_, place.label_name, numbered("sloupec ", c + 1).c_str(), place.label, 9);
     }
 
-    Command2 = toolkit::button(this, "Command2", "VYMAZAT SLOUPCE", {3360, 3840, 1095, 615}, small_points);
+    Command2 = toolkit::button(form_, "Command2", "VYMAZAT SLOUPCE", {3360, 3840, 1095, 615}, small_points);
 
-    Timer1 = new QTimer(this);
+    Timer1 = new QTimer(form_);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(refresh_ms);
 }
@@ -146,30 +174,34 @@ void Terminal::connect_handlers()
     connect(Check65, &QCheckBox::toggled, this, &Terminal::Check65_Click);
 
     connect(Timer1, &QTimer::timeout, this, &Terminal::Timer1_Timer);
+    connect(&commands_, &panel::CommandRunner::finished, this, &Terminal::command_ended);
     connect(Command2, &QPushButton::clicked, this, &Terminal::Command2_Click);
 }
 
-void Terminal::vystup(double byte_value) { chain::vystup(byte_value); }
-
 void Terminal::clear_lines()
 {
-    Module1::dtr(0);
-    Module1::rts(0);
-    Module1::txd(0);
+    port_.dtr(0);
+    port_.rts(0);
+    port_.txd(0);
 }
 
 void Terminal::close_port()
 {
     clear_lines();
-    Module1::com_close();
+    port_.com_close();
     emit portClosed();
+}
+
+void Terminal::run(const panel::CommandRunner::Command& command)
+{
+    commands_.run(command);
 }
 
 // A port that fails in the middle of a command (a USB adapter pulled out) says so on
 // the status line; closing and opening again clears it.
-void Terminal::command_ended()
+void Terminal::command_ended(panel::Outcome)
 {
-    if (Module1::com_handle && Module1::line_fault())
+    if (port_.is_open() && port_.line_fault())
         show_status(Text1->text() + QStringLiteral(" : CHYBA PORTU"));
     emit linesDriven();
 }
@@ -185,21 +217,21 @@ void Terminal::show_status(const QString& text)
 
 void Terminal::Command8_Click()
 {
-    if (Module1::com_handle)
+    if (port_.is_open())
         emit portClosed();  // com_open closes it first
     const QString setting = Text1->text();
-    Module1::com_open(setting.toStdString());
+    port_.com_open(setting.toStdString());
     clear_lines();
-    if (!Module1::com_handle)
+    if (!port_.is_open())
         show_status(setting + QStringLiteral(" : NELZE OTEVŘÍT: ") +
-                       QString::fromLocal8Bit(Module1::open_error()));  // strerror or FormatMessageA text
-    else if (Module1::line_fault())
+                    QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
+    else if (port_.line_fault())
         show_status(setting + QStringLiteral(" : CHYBA PORTU"));
     else
         show_status(setting + QStringLiteral(" : OTEVŘEN"));
     Timer1->setInterval(refresh_ms);
-    Module2::timer_init();
-    if (Module1::com_handle)
+    clock_.timer_init();
+    if (port_.is_open())
         emit portOpened();
 }
 
@@ -238,63 +270,43 @@ void Terminal::Text3_Change()
     const auto number = panel::byte_entry_number(Text3->text().toStdU16String());
     if (!number)
         return;
-    data_value_ = chain::byte_of(*number);
-    vystup(data_value_);
-    // Lines to rest without a load pulse: the byte waits in the chain for confirm.
-    Module1::rts(0);
-    Module1::dtr(0);
-    Module1::txd(0);
-    command_ended();
+    const std::uint8_t byte = panel::byte_of(*number);
+    data_value_ = byte;
+    run([byte](chain::Link& link) { chain::shift_then_rest(link, byte); });
 }
 
 void Terminal::Command4_Click()
 {
     Text3->setText(QString());
-    chain::place_word(target_ic_);
-    command_ended();
+    run([zero_bytes = panel::zero_bytes_to(target_ic_)](chain::Link& link) {
+        if (zero_bytes)  // a target below 1 sends nothing
+            chain::place_word(link, *zero_bytes);
+    });
 }
 
-void Terminal::Command5_Click()
+void Terminal::broadcast(std::uint8_t register_address, std::uint8_t value)
 {
-    chain::broadcast(12, 1, ic_count_);
-    command_ended();
+    run([register_address, value, passes = panel::passes_of(ic_count_)](chain::Link& link) {
+        chain::broadcast(link, register_address, value, passes);
+    });
 }
 
-void Terminal::Command6_Click()
-{
-    chain::broadcast(12, 0, ic_count_);
-    command_ended();
-}
+void Terminal::Command5_Click() { broadcast(chip::reg::shutdown, 1); }
 
-void Terminal::Command10_Click()
-{
-    chain::broadcast(9, 255, ic_count_);
-    command_ended();
-}
+void Terminal::Command6_Click() { broadcast(chip::reg::shutdown, 0); }
 
-void Terminal::Command11_Click()
-{
-    chain::broadcast(9, 0, ic_count_);
-    command_ended();
-}
+void Terminal::Command10_Click() { broadcast(chip::reg::decode_mode, 0xFF); }
 
-void Terminal::Command12_Click()
-{
-    chain::broadcast(11, 7, ic_count_);
-    command_ended();
-}
+void Terminal::Command11_Click() { broadcast(chip::reg::decode_mode, 0); }
+
+void Terminal::Command12_Click() { broadcast(chip::reg::scan_limit, 7); }
 
 void Terminal::Command7_Click()
 {
-    chain::clear_digits(ic_count_);
-    command_ended();
+    run([passes = panel::passes_of(ic_count_)](chain::Link& link) { chain::clear_digits(link, passes); });
 }
 
-void Terminal::Check65_Click()
-{
-    chain::broadcast(15, toolkit::value_of(*Check65) == 1 ? 1 : 0, ic_count_);
-    command_ended();
-}
+void Terminal::Check65_Click() { broadcast(chip::reg::display_test, toolkit::value_of(*Check65) == 1 ? 1 : 0); }
 
 QCheckBox* Terminal::grid_box(int column, int row) const
 {

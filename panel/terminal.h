@@ -1,35 +1,52 @@
 #pragma once
 // The one window: port control, hand-entered words, display commands for the whole
-// chain and the 8 × 8 pattern grid with its column codes. Every handler runs to the
-// end on the window's thread; while a command is sent the window does not respond.
-#include <QWidget>
+// chain and the 8 × 8 pattern grid with its column codes, on a form of fixed layout.
+// What goes beyond the form lives in the menu bar above it.
+#include "panel/command_runner.h"
+
+#include <QMainWindow>
 
 #include <array>
+#include <cstdint>
 
 class QCheckBox;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
+namespace port {
+class Port;
+}
+namespace timing {
+class Clock;
+}
 namespace toolkit {
 class MultiLineBox;
 }
 
-class Terminal : public QWidget {
+class Terminal : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Terminal(QWidget* parent = nullptr);
+    // The window drives `port`, timed by `clock`; both outlive it.
+    Terminal(port::Port& port, timing::Clock& clock, QWidget* parent = nullptr);
+
+    port::Port& port() const { return port_; }
+    timing::Clock& clock() const { return clock_; }
+    panel::CommandRunner& commands() { return commands_; }
+
+    // The form: every control of the window, at its place, below the menu bar.
+    QWidget& form() const { return *form_; }
+    // The menu of that title in the menu bar, made at its end when there is none yet.
+    QMenu* menu(const QString& title);
 
     // The panel's numbers, 0 until the operator types into their boxes.
     double ic_count() const { return ic_count_; }
     double target_ic() const { return target_ic_; }
     double data_value() const { return data_value_; }
     const std::array<int, 8>& column_code() const { return column_code_; }
-
-    // Shifts one byte out on the port lines without latching it.
-    void vystup(double byte_value);
 
 public slots:
     void Command8_Click();  // open the port
@@ -64,6 +81,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void place_form();
     void build_port_controls();
     void build_entry_controls();
     void build_command_controls();
@@ -72,9 +90,16 @@ private:
 
     void clear_lines();
     void close_port();
-    void command_ended();
+    void run(const panel::CommandRunner::Command& command);
+    void broadcast(std::uint8_t register_address, std::uint8_t value);
+    void command_ended(panel::Outcome outcome);
     void show_status(const QString& text);
     QCheckBox* grid_box(int column, int row) const;
+
+    port::Port& port_;
+    timing::Clock& clock_;
+    panel::CommandRunner commands_;
+    QWidget* form_ = nullptr;
 
     double ic_count_ = 0;
     double target_ic_ = 0;

@@ -6,6 +6,13 @@
 #include <optional>
 #include <string>
 
+namespace sim {
+class VirtualChain;
+}
+namespace timing {
+class Counter;
+}
+
 namespace port {
 
 class LineDevice {
@@ -27,12 +34,13 @@ struct Opened {
     std::unique_ptr<LineDevice> device;  // null when the open failed
     long handle = 0;                     // the platform's handle value, for com_open's result
     std::string error;                   // the system's reason when it failed
+    sim::VirtualChain* chain = nullptr;  // the virtual chain behind it, if it is one
 };
 
 // The platform's serial port by its device name ("COM1", "USB0" …): one source per OS.
 Opened open_platform_port(const std::string& name);
 
-// The virtual chain behind "SIMn".
-Opened open_virtual_port(int modules);
+// A port onto a virtual chain; its line calls are stamped with the counter's time.
+Opened open_virtual_port(sim::VirtualChain& chain, timing::Counter& counter);
 
 }  // namespace port

@@ -5,22 +5,16 @@
 namespace port {
 namespace {
 
-// Line calls are stamped with the clock's own counter, so a test's fake counter
-// puts its own times into the record.
-std::uint64_t now_ns()
-{
-    auto& counter = timing::counter();
-    return timing::ticks_to_ns(counter.now(), counter.frequency());
-}
-
 class VirtualPort final : public LineDevice {
 public:
-    explicit VirtualPort(sim::VirtualChain& chain) : chain_(chain) {}
+    VirtualPort(sim::VirtualChain& chain, timing::Counter& counter) : chain_(chain), counter_(counter) {}
     ~VirtualPort() override { chain_.close(); }
+    VirtualPort(const VirtualPort&) = delete;
+    VirtualPort& operator=(const VirtualPort&) = delete;
 
-    bool set_dtr(bool on) override { return chain_.drive(sim::Line::dtr, on, now_ns()); }
-    bool set_rts(bool on) override { return chain_.drive(sim::Line::rts, on, now_ns()); }
-    bool set_break(bool on) override { return chain_.drive(sim::Line::txd, on, now_ns()); }
+    bool set_dtr(bool on) override { return drive(sim::Line::clk, on); }
+    bool set_rts(bool on) override { return drive(sim::Line::load, on); }
+    bool set_break(bool on) override { return drive(sim::Line::din, on); }
     // The chips drive none of the port's inputs.
     std::optional<std::uint32_t> modem_status() override
     {
@@ -30,29 +24,30 @@ public:
     }
 
 private:
+    // Stamped with the clock's own counter, so a test's fake counter puts its own
+    // times into the record.
+    bool drive(sim::Line line, bool on) { return chain_.drive(line, on, timing::now_ns(counter_)); }
+
     sim::VirtualChain& chain_;
+    timing::Counter& counter_;
 };
 
 }  // namespace
 
-Opened open_virtual_port(int modules)
+Opened open_virtual_port(sim::VirtualChain& chain, timing::Counter& counter)
 {
     Opened result;
-    sim::VirtualChain* chain = sim::virtual_chain(modules);
-    if (!chain) {
-        result.error = "No such file or directory";
-        return result;
-    }
-    if (chain->unplugged()) {
+    if (chain.unplugged()) {
         result.error = "No such device";
         return result;
     }
-    if (!chain->open(now_ns())) {
+    if (!chain.open(timing::now_ns(counter))) {
         result.error = "Device or resource busy";
         return result;
     }
-    result.device = std::make_unique<VirtualPort>(*chain);
-    result.handle = 0x5100 + modules;  // any positive value serves; this one reads "SIM"
+    result.device = std::make_unique<VirtualPort>(chain, counter);
+    result.handle = 0x5100 + chain.modules();  // any positive value serves; this one reads "SIM"
+    result.chain = &chain;
     return result;
 }
 

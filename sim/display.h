@@ -38,10 +38,6 @@ ModuleDisplay display_of(const Max7219& chip);
 // Share of the time a lit LED is driven at a brightness step: (2·step + 1) / 32.
 double duty_cycle(unsigned step);
 
-// "Digit 0" .. "Digit 7", "Decode Mode", "Intensity", "Scan Limit", "Shutdown",
-// "Display Test", "No-Op"; "unused" for 0xD and 0xE. Only D11..D8 of a word count.
-std::string register_name(unsigned address);
-
 // A word as it reads on the wire and what it sets, e.g. "0x0A0F Intensity 15",
 // "0x0355 Digit 2 0x55", "0x0C01 Shutdown 1", "0x0000 No-Op".
 std::string describe_word(std::uint16_t word);

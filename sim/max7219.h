@@ -1,21 +1,12 @@
 #pragma once
 // MAX7219 LED drivers as the data sheet describes their serial side and registers.
+#include "chip/registers.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace sim {
-
-// Register addresses (D11..D8 of a word).
-namespace address {
-inline constexpr unsigned no_op = 0x0;
-inline constexpr unsigned digit0 = 0x1;  // digits 0..7 are addresses 1..8
-inline constexpr unsigned decode_mode = 0x9;
-inline constexpr unsigned intensity = 0xA;
-inline constexpr unsigned scan_limit = 0xB;
-inline constexpr unsigned shutdown = 0xC;
-inline constexpr unsigned display_test = 0xF;
-}  // namespace address
 
 // How a module's registers look after power is applied.
 enum class PowerUp {
@@ -25,25 +16,26 @@ enum class PowerUp {
 
 struct Max7219 {
     std::uint16_t shift = 0;  // D15 entered first, leaves first
-    std::array<std::uint8_t, 8> digits{};
-    // Control registers keep the whole byte written; the chip looks only at the bits
-    // it uses (see the accessors below).
-    std::uint8_t decode_mode = 0;
-    std::uint8_t intensity = 0;
-    std::uint8_t scan_limit = 0;
-    std::uint8_t shutdown = 0;
-    std::uint8_t display_test = 0;
+    // By address. Registers keep the whole byte written; the chip looks only at the bits
+    // it uses (see the accessors below). Addresses the chip lacks stay 0.
+    std::array<std::uint8_t, 16> registers{};
 
     // Takes the shift register over into the register D11..D8 name (D15..D12 ignored).
     void latch();
     // Register value by address; 0 for addresses the chip does not have.
-    std::uint8_t reg(unsigned address) const;
+    std::uint8_t reg(unsigned address) const { return registers[address & 0x0Fu]; }
+    std::uint8_t digit(unsigned n) const { return reg(chip::reg::digit(n)); }
+    void set(unsigned address, std::uint8_t value);
 
-    unsigned intensity_step() const { return intensity & 0x0Fu; }  // 0..15
-    unsigned last_scanned_digit() const { return scan_limit & 0x07u; }
-    bool in_shutdown() const { return (shutdown & 0x01u) == 0; }
-    bool testing() const { return (display_test & 0x01u) != 0; }
-    bool decodes(unsigned digit) const { return ((decode_mode >> digit) & 1u) != 0; }
+    std::uint8_t decode_mode() const { return reg(chip::reg::decode_mode); }
+    unsigned intensity_step() const { return used(chip::reg::intensity); }  // 0..15
+    unsigned last_scanned_digit() const { return used(chip::reg::scan_limit); }
+    bool in_shutdown() const { return used(chip::reg::shutdown) == 0; }
+    bool testing() const { return used(chip::reg::display_test) != 0; }
+    bool decodes(unsigned digit) const { return ((decode_mode() >> digit) & 1u) != 0; }
+
+private:
+    unsigned used(std::uint8_t address) const { return reg(address) & chip::register_at(address).used_bits; }
 };
 
 // Modules wired DOUT to DIN, CLK and LOAD common: one long shift register.
@@ -58,6 +50,8 @@ public:
     void clock_rising(bool din);
     // Rising LOAD: every chip latches; `taken` gets the word each module took (module 1 first).
     void load_rising(std::vector<std::uint16_t>& taken);
+    // The bit the last module puts out on DOUT: the one that entered it 16 clocks ago.
+    bool last_dout() const { return (chips_.back().shift & 0x8000u) != 0; }
 
     // Module numbers start at 1, nearest the port.
     const Max7219& module(int number) const { return chips_.at(static_cast<std::size_t>(number - 1)); }
@@ -66,9 +60,6 @@ public:
 private:
     std::vector<Max7219> chips_;
 };
-
-// Segment bytes (DP A B C D E F G) of the Code B font for data bits D3..D0.
-extern const std::array<std::uint8_t, 16> code_b_segments;
 
 // The segments a digit register lights, decoded or raw as the Decode Mode says.
 std::uint8_t segments_of(const Max7219& chip, unsigned digit);

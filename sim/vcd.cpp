@@ -1,18 +1,9 @@
 #include "sim/vcd.h"
 
+#include <vector>
+
 namespace sim {
 namespace {
-
-// One-character identifier codes; printable ASCII other than space is allowed.
-char code_of(Line line)
-{
-    switch (line) {
-    case Line::dtr: return 'c';
-    case Line::txd: return 'd';
-    case Line::rts: return 'l';
-    }
-    return '?';
-}
 
 std::uint64_t ticks_after(std::uint64_t t_ns, std::uint64_t origin_ns)
 {
@@ -23,35 +14,47 @@ std::uint64_t ticks_after(std::uint64_t t_ns, std::uint64_t origin_ns)
 
 }  // namespace
 
-std::string vcd_text(std::span<const LineEvent> events, LineLevels initial, std::uint64_t origin_ns)
+std::string vcd_text(std::span<const LineEvent> events, LineLevels initial, std::uint64_t origin_ns,
+                     chip::Input dout_wired)
 {
+    std::vector<Line> shown(chip::outputs.begin(), chip::outputs.end());
+    if (dout_wired != chip::Input::none)
+        shown.push_back(Line::dout);
+    const auto is_shown = [&](Line line) { return line != Line::dout || dout_wired != chip::Input::none; };
+
     std::string out;
     out.reserve(512 + events.size() * 12);
     out += "$version bodosvit $end\n"
            "$comment MAX7219 chain on a serial port: CLK = DTR, DIN = TXD (break), LOAD = RTS $end\n"
            "$timescale 1 us $end\n"
-           "$scope module chain $end\n"
-           "$var wire 1 c CLK_DTR $end\n"
-           "$var wire 1 d DIN_TXD $end\n"
-           "$var wire 1 l LOAD_RTS $end\n"
-           "$upscope $end\n"
+           "$scope module chain $end\n";
+    for (Line line : shown) {
+        const auto& info = chip::info(line);
+        out += "$var wire 1 ";
+        out += info.vcd_code;
+        out += ' ';
+        out += info.pin;
+        out += '_';
+        out += chip::port_line_of(line, dout_wired);
+        out += " $end\n";
+    }
+    out += "$upscope $end\n"
            "$enddefinitions $end\n";
 
-    bool levels[3] = {initial.dtr, initial.rts, initial.txd};
+    LineLevels levels = initial;
     out += "#0\n$dumpvars\n";
-    for (Line line : {Line::dtr, Line::txd, Line::rts}) {
-        out += levels[static_cast<int>(line)] ? '1' : '0';
-        out += code_of(line);
+    for (Line line : shown) {
+        out += levels[line] ? '1' : '0';
+        out += chip::info(line).vcd_code;
         out += '\n';
     }
     out += "$end\n";
 
     std::uint64_t last = 0;
     for (const LineEvent& event : events) {
-        bool& level = levels[static_cast<int>(event.line)];
-        if (level == event.level)
+        if (!is_shown(event.line) || levels[event.line] == event.level)
             continue;
-        level = event.level;
+        levels[event.line] = event.level;
         std::uint64_t when = ticks_after(event.t_ns, origin_ns);
         if (when <= last)
             when = last + 1;
@@ -59,7 +62,7 @@ std::string vcd_text(std::span<const LineEvent> events, LineLevels initial, std:
         out += std::to_string(when);
         out += '\n';
         out += event.level ? '1' : '0';
-        out += code_of(event.line);
+        out += chip::info(event.line).vcd_code;
         out += '\n';
         last = when;
     }

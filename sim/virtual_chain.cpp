@@ -1,9 +1,17 @@
 #include "sim/virtual_chain.h"
 
-#include <array>
-#include <memory>
-
 namespace sim {
+
+std::string describe(const Violation& violation)
+{
+    const char* rule = "";
+    switch (violation.rule) {
+    case Rule::din_changed_during_clk: rule = "DIN changed while CLK was high"; break;
+    case Rule::load_rose_during_clk: rule = "LOAD rose while CLK was high"; break;
+    case Rule::clk_rose_during_load: rule = "CLK rose while LOAD was high"; break;
+    }
+    return std::to_string(violation.t_ns) + " ns: " + rule;
+}
 
 VirtualChain::VirtualChain(int modules) : chips_(modules)
 {
@@ -15,7 +23,7 @@ bool VirtualChain::open(std::uint64_t t_ns)
     if (open_)
         return false;
     open_ = true;
-    for (Line line : {Line::dtr, Line::rts, Line::txd})
+    for (Line line : chip::outputs)
         if (level(line))
             drive(line, false, t_ns);
     ++revision_;
@@ -35,25 +43,25 @@ bool VirtualChain::drive(Line line, bool on, std::uint64_t t_ns)
     if (calls_left_ != UINT64_MAX)
         --calls_left_;
 
-    const bool clk = level(Line::dtr);
-    const bool load = level(Line::rts);
+    const bool clk = level(Line::clk);
+    const bool load = level(Line::load);
     const bool rising = on && !level(line);
     switch (line) {
-    case Line::txd:
-        if (clk && on != level(Line::txd))
-            note("DIN changed while CLK was high", t_ns);
+    case Line::din:
+        if (clk && on != level(Line::din))
+            note(Rule::din_changed_during_clk, t_ns);
         break;
-    case Line::dtr:
+    case Line::clk:
         if (rising) {
             if (load)
-                note("CLK rose while LOAD was high", t_ns);
-            chips_.clock_rising(level(Line::txd));
+                note(Rule::clk_rose_during_load, t_ns);
+            chips_.clock_rising(level(Line::din));
         }
         break;
-    case Line::rts:
+    case Line::load:
         if (rising) {
             if (clk)
-                note("LOAD rose while CLK was high", t_ns);
+                note(Rule::load_rose_during_clk, t_ns);
             // Everything after the time stamp of a rising edge lengthens the recorded
             // pulse, so the words go into storage made ready on the previous fall.
             chips_.load_rising(spare_words_);
@@ -64,8 +72,10 @@ bool VirtualChain::drive(Line line, bool on, std::uint64_t t_ns)
             spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
         }
         break;
+    case Line::dout:
+        return false;  // an input: the chips drive it, the port cannot
     }
-    levels_[static_cast<int>(line)] = on;
+    levels_[line] = on;
     events_.push_back({t_ns, line, on});
     keep_newest(events_);
     ++revision_;
@@ -79,8 +89,7 @@ void VirtualChain::replug() { calls_left_ = UINT64_MAX; }
 void VirtualChain::reset(PowerUp mode, std::uint32_t seed)
 {
     chips_.power_up(mode, seed);
-    for (bool& lvl : levels_)
-        lvl = false;
+    levels_ = {};
     replug();
     clear_record();
 }
@@ -93,9 +102,9 @@ void VirtualChain::clear_record()
     ++revision_;
 }
 
-void VirtualChain::note(std::string rule, std::uint64_t t_ns)
+void VirtualChain::note(Rule rule, std::uint64_t t_ns)
 {
-    violations_.push_back(std::to_string(t_ns) + " ns: " + std::move(rule));
+    violations_.push_back({t_ns, rule});
     keep_newest(violations_);
 }
 
@@ -105,30 +114,14 @@ template <class T> void VirtualChain::keep_newest(std::vector<T>& record)
         record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record_limit / 2));
 }
 
-namespace {
-std::array<std::unique_ptr<VirtualChain>, VirtualChain::max_modules>& chains()
+VirtualChain* VirtualChains::chain(int n)
 {
-    static std::array<std::unique_ptr<VirtualChain>, VirtualChain::max_modules> all;
-    return all;
-}
-}  // namespace
-
-VirtualChain* virtual_chain(int modules)
-{
-    if (modules < 1 || modules > VirtualChain::max_modules)
+    if (n < 1 || n > ports)
         return nullptr;
-    auto& slot = chains()[static_cast<std::size_t>(modules - 1)];
+    auto& slot = chains_[static_cast<std::size_t>(n - 1)];
     if (!slot)
-        slot = std::make_unique<VirtualChain>(modules);
+        slot = std::make_unique<VirtualChain>(n);
     return slot.get();
-}
-
-VirtualChain* open_virtual_chain()
-{
-    for (auto& chain : chains())
-        if (chain && chain->is_open())
-            return chain.get();
-    return nullptr;
 }
 
 }  // namespace sim

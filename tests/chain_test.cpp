@@ -1,4 +1,5 @@
-#include "chain/chain.h"
+#include "chain/commands.h"
+#include "chip/registers.h"
 #include "support/recording.h"
 #include "support/virtual_bench.h"
 
@@ -23,64 +24,43 @@ std::vector<bool> bits_of(std::initializer_list<int> bytes)
     return bits;
 }
 
-TEST(ByteOf, RoundsThenKeepsTheLowEightBits)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double value;
-        int byte;
-    };
-    const Case cases[] = {
-        {12, 12},    {255, 255}, {256, 0},   {300, 44},      {-1, 255},     {-256, 0},
-        {12.4, 12},  {12.6, 13}, {12.5, 12}, {13.5, 14},     {-0.5, 0},     {1e300, 0},
-        {4294967296.0 + 7, 7},   {-4294967296.0 - 1, 255},   {inf, 0},      {-inf, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 0},       {9007199254740993.0, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(chain::byte_of(c.value), c.byte) << c.value;
-}
-
 TEST(Vystup, ShiftsMostSignificantBitFirstWithoutLoad)
 {
     for (int value : {12, 255, 0, 0xA5}) {
         SCOPED_TRACE(value);
         VirtualBench bench;
-        chain::vystup(value);
+        auto link = bench.link();
+        chain::vystup(link, static_cast<std::uint8_t>(value));
         const auto& events = bench.chain().events();
         EXPECT_EQ(clocked_bits(events), bits_of({value}));
-        EXPECT_TRUE(pulses(events, Line::rts).empty());
-        EXPECT_FALSE(bench.chain().level(Line::rts));
-        EXPECT_FALSE(bench.chain().level(Line::dtr));
+        EXPECT_TRUE(pulses(events, Line::load).empty());
+        EXPECT_FALSE(bench.chain().level(Line::load));
+        EXPECT_FALSE(bench.chain().level(Line::clk));
         ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.front().line, Line::rts);  // LOAD low before the first bit
+        EXPECT_EQ(events.front().line, Line::load);  // LOAD low before the first bit
         EXPECT_TRUE(bench.chain().latches().empty());
     }
-}
-
-TEST(Vystup, OnlyTheLowByteOfLargeValuesIsShifted)
-{
-    VirtualBench bench;
-    chain::vystup(300);
-    EXPECT_EQ(clocked_bits(bench.chain().events()), bits_of({44}));
 }
 
 TEST(Latch, PulsesLoadThenRestsEveryLine)
 {
     VirtualBench bench;
-    chain::vystup(0x0A);
-    chain::vystup(0x0F);
-    chain::latch();
-    const auto loads = pulses(bench.chain().events(), Line::rts);
+    auto link = bench.link();
+    chain::vystup(link, 0x0A);
+    chain::vystup(link, 0x0F);
+    chain::latch(link);
+    const auto loads = pulses(bench.chain().events(), Line::load);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_GE(loads[0].length(), 1'000'000u);
     EXPECT_TRUE(testing_support::all_at_rest(bench.chain()));
-    EXPECT_EQ(bench.module(1).intensity, 0x0F);
+    EXPECT_EQ(bench.module(1).reg(chip::reg::intensity), 0x0F);
 }
 
 TEST(Broadcast, EveryModuleTakesTheWordAfterCountPasses)
 {
     VirtualBench bench(4);
-    chain::broadcast(12, 1, 4);
+    auto link = bench.link();
+    chain::broadcast(link, chip::reg::shutdown, 1, 4);
     const auto& latches = bench.chain().latches();
     ASSERT_EQ(latches.size(), 4u);
     EXPECT_EQ(latches.back().words, (std::vector<std::uint16_t>{0x0C01, 0x0C01, 0x0C01, 0x0C01}));
@@ -90,39 +70,35 @@ TEST(Broadcast, EveryModuleTakesTheWordAfterCountPasses)
     EXPECT_TRUE(bench.chain().violations().empty());
 }
 
-TEST(Broadcast, PassesFollowTheCountingRule)
+TEST(Broadcast, SendsOneWordAndOneLoadAPass)
 {
-    struct Case {
-        double count;
-        std::size_t loads;
-    };
-    // Limits no count can reach would freeze the window for good: they send nothing.
-    for (const Case c : {Case{3, 3}, Case{2.5, 2}, Case{0.99, 0}, Case{0, 0}, Case{-3, 0},
-                         Case{std::numeric_limits<double>::quiet_NaN(), 0},
-                         Case{std::numeric_limits<double>::infinity(), 0}, Case{9007199254740992.0, 0},
-                         Case{1e300, 0}}) {
-        SCOPED_TRACE(c.count);
+    for (std::uint64_t passes : {3u, 1u, 0u}) {
+        SCOPED_TRACE(passes);
         VirtualBench bench(4);
-        chain::broadcast(12, 1, c.count);
-        EXPECT_EQ(pulses(bench.chain().events(), Line::rts).size(), c.loads);
-        if (c.loads == 0)
+        auto link = bench.link();
+        chain::broadcast(link, chip::reg::shutdown, 1, passes);
+        EXPECT_EQ(pulses(bench.chain().events(), Line::load).size(), passes);
+        if (passes == 0)
             EXPECT_TRUE(bench.chain().events().empty());  // no line touched at all
         else
-            EXPECT_EQ(clocked_bits(bench.chain().events()).size(), 16 * c.loads);
+            EXPECT_EQ(clocked_bits(bench.chain().events()).size(), 16 * passes);
+        for (const auto& latch : bench.chain().latches())
+            EXPECT_EQ(latch.words[0], 0x0C01);
     }
 }
 
 TEST(Broadcast, TimingOfEveryPulseAndGapMeetsItsNominalLength)
 {
     VirtualBench bench(2);
-    chain::broadcast(9, 255, 2);
+    auto link = bench.link();
+    chain::broadcast(link, chip::reg::decode_mode, 255, 2);
     const auto& events = bench.chain().events();
-    for (const auto& clk : pulses(events, Line::dtr))
+    for (const auto& clk : pulses(events, Line::clk))
         EXPECT_GE(clk.length(), 1'000'000u);
-    for (const auto& load : pulses(events, Line::rts))
+    for (const auto& load : pulses(events, Line::load))
         EXPECT_GE(load.length(), 1'000'000u);
     // After every eighth falling CLK edge the line stays quiet for the 10 ms gap.
-    const auto clocks = pulses(events, Line::dtr);
+    const auto clocks = pulses(events, Line::clk);
     for (std::size_t i = 7; i < clocks.size(); i += 8) {
         const std::uint64_t fall = clocks[i].fall_ns;
         std::uint64_t next = UINT64_MAX;
@@ -138,14 +114,16 @@ TEST(Broadcast, TimingOfEveryPulseAndGapMeetsItsNominalLength)
 TEST(ClearDigits, SendsDigitsOneToEightInOrderPerPass)
 {
     VirtualBench bench(1);
-    bench.chain().chips().module(1).digits.fill(0xFF);
-    chain::clear_digits(1);
+    for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+        bench.chain().chips().module(1).set(chip::reg::digit(digit), 0xFF);
+    auto link = bench.link();
+    chain::clear_digits(link, 1);
     const auto& latches = bench.chain().latches();
     ASSERT_EQ(latches.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_EQ(latches[i].words[0], (i + 1) << 8);
-    for (auto digit : bench.module(1).digits)
-        EXPECT_EQ(digit, 0);
+    for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+        EXPECT_EQ(bench.module(1).digit(digit), 0);
     EXPECT_TRUE(testing_support::all_at_rest(bench.chain()));
     EXPECT_TRUE(bench.chain().violations().empty());
 }
@@ -153,54 +131,121 @@ TEST(ClearDigits, SendsDigitsOneToEightInOrderPerPass)
 TEST(ClearDigits, TwoModulesTakeSixteenWords)
 {
     VirtualBench bench(2);
-    bench.chain().chips().module(2).digits.fill(0x55);
-    chain::clear_digits(2);
+    for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+        bench.chain().chips().module(2).set(chip::reg::digit(digit), 0x55);
+    auto link = bench.link();
+    chain::clear_digits(link, 2);
     EXPECT_EQ(bench.chain().latches().size(), 16u);
-    for (auto digit : bench.module(2).digits)
-        EXPECT_EQ(digit, 0);
+    EXPECT_EQ(pulses(bench.chain().events(), Line::load).size(), 16u);
+    for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+        EXPECT_EQ(bench.module(2).digit(digit), 0);
 }
 
-TEST(PlaceWord, PadsWithNoOpsToReachTheTarget)
+TEST(PlaceWord, ShiftsItsZeroBytesThenOneLoad)
 {
-    struct Case {
-        double target;
-        std::size_t zero_bytes;
-        std::size_t loads;
-    };
-    // A module too far to count to (1e308 doubles to an infinite pad count) gets nothing.
-    for (const Case c : {Case{1, 0, 1}, Case{3, 4, 1}, Case{1.5, 1, 1}, Case{0, 0, 0}, Case{-2, 0, 0},
-                         Case{0.5, 0, 0}, Case{1e308, 0, 0}, Case{4503599627370497.0, 0, 0}}) {
-        SCOPED_TRACE(c.target);
+    for (std::uint64_t zero_bytes : {0u, 1u, 4u}) {
+        SCOPED_TRACE(zero_bytes);
         VirtualBench bench(4);
-        chain::place_word(c.target);
-        EXPECT_EQ(clocked_bits(bench.chain().events()).size(), 8 * c.zero_bytes);
-        EXPECT_EQ(pulses(bench.chain().events(), Line::rts).size(), c.loads);
+        auto link = bench.link();
+        chain::place_word(link, zero_bytes);
+        EXPECT_EQ(clocked_bits(bench.chain().events()), std::vector<bool>(8 * zero_bytes, false));
+        EXPECT_EQ(pulses(bench.chain().events(), Line::load).size(), 1u);
+        EXPECT_TRUE(testing_support::all_at_rest(bench.chain()));
     }
 }
 
 TEST(PlaceWord, WordReachesModuleThreeBehindNoOps)
 {
     VirtualBench bench(4);
-    chain::vystup(10);
-    chain::vystup(15);
-    chain::place_word(3);
+    auto link = bench.link();
+    chain::vystup(link, 10);
+    chain::vystup(link, 15);
+    chain::place_word(link, 4);
     const auto& words = bench.chain().latches().back().words;
     EXPECT_EQ(words[0], 0x0000);
     EXPECT_EQ(words[1], 0x0000);
     EXPECT_EQ(words[2], 0x0A0F);
-    EXPECT_EQ(bench.module(3).intensity, 0x0F);
-    EXPECT_EQ(bench.module(1).intensity, 0);
+    EXPECT_EQ(bench.module(3).reg(chip::reg::intensity), 0x0F);
+    EXPECT_EQ(bench.module(1).reg(chip::reg::intensity), 0);
     EXPECT_TRUE(testing_support::all_at_rest(bench.chain()));
 }
 
 TEST(Chain, WithThePortClosedTheWaitsRunButNoLineMoves)
 {
     VirtualBench bench(4);
-    Module1::com_close();
-    const double t0 = Module2::timer_ms();
-    chain::broadcast(12, 1, 1);
-    EXPECT_GE(Module2::timer_ms() - t0, 8 * 1.0 + 2 * 10.0 + 1.0);
+    bench.port.com_close();
+    const double t0 = bench.clock.timer_ms();
+    auto link = bench.link();
+    chain::broadcast(link, chip::reg::shutdown, 1, 1);
+    EXPECT_GE(bench.clock.timer_ms() - t0, 8 * 1.0 + 2 * 10.0 + 1.0);
     EXPECT_TRUE(bench.chain().events().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A line call that fails ends the command there: no further call, no further wait.
+TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
+{
+    for (std::uint64_t good_calls : {0u, 1u, 17u, 54u, 55u, 200u}) {
+        SCOPED_TRACE(good_calls);
+        VirtualBench bench(4);
+        bench.chain().unplug_after(good_calls);
+        auto link = bench.link();
+        EXPECT_THROW(chain::broadcast(link, chip::reg::shutdown, 1, 50), chain::PortFailed);
+        EXPECT_EQ(bench.chain().events().size(), good_calls);
+        const std::uint64_t failed_at = bench.chain().events().empty() ? 0 : bench.chain().events().back().t_ns;
+        const std::uint64_t now = timing::ticks_to_ns(bench.counter.value_, bench.counter.frequency_);
+        EXPECT_LT(now - failed_at, 1'000'000u) << "a wait ran after the failure";
+        EXPECT_TRUE(bench.port.line_fault());
+    }
+}
+
+// A counter that asks for a stop once it has been read a given number of times: a stop
+// that arrives at any moment of a command, as one from the window's thread does.
+class StoppingCounter final : public timing::Counter {
+public:
+    StoppingCounter(chain::Progress& progress, std::uint64_t stop_at_read) : progress_(progress), stop_at_(stop_at_read) {}
+    std::uint64_t frequency() override { return 10'000'000; }
+    std::uint64_t now() override
+    {
+        if (++reads_ == stop_at_)
+            progress_.request_stop();
+        return value_ += 100;
+    }
+
+private:
+    chain::Progress& progress_;
+    std::uint64_t stop_at_;
+    std::uint64_t reads_ = 0;
+    std::uint64_t value_ = 0;
+};
+
+// A stop takes effect where a word has gone out whole: every module has latched only
+// whole words of the command, and the lines are at rest.
+TEST(Link, AStopEndsTheCommandAtTheNextWordBoundary)
+{
+    for (std::uint64_t stop_at : {1u, 500u, 2'345u, 7'777u}) {
+        SCOPED_TRACE(stop_at);
+        chain::Progress progress;
+        StoppingCounter counter(progress, stop_at);
+        timing::Clock clock(counter);
+        sim::VirtualChains chains;
+        port::Port port(counter, &chains);
+        ASSERT_GT(port.com_open("SIM3"), 0);
+        clock.timer_init();
+        chain::Link link(port, clock, &progress);
+
+        EXPECT_THROW(chain::clear_digits(link, 3), chain::Stopped);
+        const auto& latches = chains.chain(3)->latches();
+        EXPECT_EQ(progress.planned(), 24u);
+        EXPECT_EQ(latches.size(), progress.done());
+        EXPECT_LT(progress.done(), 24u);
+        for (std::size_t i = 0; i < latches.size(); ++i)
+            EXPECT_EQ(latches[i].words[0], ((i % 8) + 1) << 8) << "word " << i;
+        EXPECT_TRUE(testing_support::all_at_rest(*chains.chain(3)));
+    }
 }
 
 }  // namespace

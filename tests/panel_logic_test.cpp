@@ -1,8 +1,10 @@
-#include "chain/chain.h"
 #include "panel/byte_entry.h"
 #include "panel/number_text.h"
+#include "panel/typed_numbers.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -60,9 +62,60 @@ TEST(ByteEntry, SendsTheLineJustEndedThroughTheFiveCharacterWindow)
         const auto number = panel::byte_entry_number(c.text);
         ASSERT_EQ(number.has_value(), c.sent.has_value());
         if (number) {
-            EXPECT_EQ(chain::byte_of(*number), *c.sent);
+            EXPECT_EQ(panel::byte_of(*number), *c.sent);
         }
     }
+}
+
+TEST(ByteOf, RoundsThenKeepsTheLowEightBits)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int byte;
+    };
+    const Case cases[] = {
+        {12, 12},    {255, 255}, {256, 0},   {300, 44},      {-1, 255},     {-256, 0},
+        {12.4, 12},  {12.6, 13}, {12.5, 12}, {13.5, 14},     {-0.5, 0},     {1e300, 0},
+        {4294967296.0 + 7, 7},   {-4294967296.0 - 1, 255},   {inf, 0},      {-inf, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},       {9007199254740993.0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel::byte_of(c.value), c.byte) << c.value;
+}
+
+// From 1 while not above the limit. Limits no count can reach would freeze the window
+// for good: they give no passes.
+TEST(PassesOf, FollowTheCountingRule)
+{
+    struct Case {
+        double limit;
+        std::uint64_t passes;
+    };
+    const Case cases[] = {
+        {3, 3}, {2.5, 2}, {1, 1}, {0.99, 0}, {0, 0}, {-3, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 0},
+        {9007199254740991.0, 9007199254740991u}, {9007199254740992.0, 0}, {1e300, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel::passes_of(c.limit), c.passes) << c.limit;
+}
+
+// 2k − 2 zero bytes move a word to module k. A module too far to count to (1e308
+// doubles to an infinite pad count) gets nothing, as does any target below 1.
+TEST(ZeroBytesTo, ReachTheTargetOrSendNothing)
+{
+    struct Case {
+        double target;
+        std::optional<std::uint64_t> zero_bytes;
+    };
+    const Case cases[] = {
+        {1, 0},  {3, 4},  {1.5, 1}, {1.2, 0}, {9, 16},
+        {0, std::nullopt}, {-2, std::nullopt}, {0.5, std::nullopt}, {1e308, std::nullopt},
+        {4503599627370497.0, std::nullopt}, {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel::zero_bytes_to(c.target), c.zero_bytes) << c.target;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "port/device_posix.h"
 #include "port/line_device.h"
-#include "port/module1.h"
 #include "sim/virtual_chain.h"
 #include "support/pseudo_terminal.h"
 

@@ -1,10 +1,9 @@
 #include "port/device_posix.h"
-#include "port/module1.h"
-#include "sim/virtual_chain.h"
-#include "support/session.h"
+#include "port/port.h"
+#include "support/fake_counter.h"
 #include "support/pseudo_terminal.h"
-#include "support/recording.h"
-#include "timing/module2.h"
+#include "support/session.h"
+#include "timing/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@
 namespace {
 
 using testing_support::descriptor_open;
-using testing_support::FastClock;
 using testing_support::session;
 
 // A working serial adapter behind a pseudo-terminal's descriptor: its modem lines and
@@ -108,13 +106,25 @@ private:
     std::map<int, int> closes_;
 };
 
-// Puts a POSIX tty in as the port handle, the fault record cleared by a failed open.
-int install_as_port(port::Opened opened)
-{
-    Module1::com_open("");
-    Module1::com_handle = std::move(opened.device);
-    return static_cast<int>(opened.handle);
-}
+// A port with a fast clock: waits end after a few reads of a counter that moves 1 ms a read.
+struct TtyPort {
+    testing_support::FakeCounter counter{10'000'000, 0, 10'000};
+    timing::Clock clock{counter};
+    port::Port port{counter, nullptr};
+
+    // Puts a POSIX tty in as the port handle.
+    int install(port::Opened opened)
+    {
+        const int fd = static_cast<int>(opened.handle);
+        port.open_device(std::move(opened));
+        return fd;
+    }
+    void broadcast(std::uint64_t passes)
+    {
+        chain::Link link(port, clock);
+        chain::run(link, [passes](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, passes); });
+    }
+};
 
 const int vanishing_errors[] = {EIO, ENXIO, ENODEV};
 
@@ -122,28 +132,27 @@ TEST(PosixFault, PulledAdapterFailsEveryLineCallAndIsClosedOnce)
 {
     testing_support::PseudoTerminal pty;
     ASSERT_FALSE(pty.path().empty());
-    FastClock clock;
     for (int error : vanishing_errors) {
         SCOPED_TRACE(std::strerror(error));
+        TtyPort tty;
         FakeAdapter adapter;
-        const int fd = install_as_port(port::posix::open_tty(pty.path()));
-        ASSERT_NE(Module1::com_handle, nullptr);
+        const int fd = tty.install(port::posix::open_tty(pty.path()));
+        ASSERT_TRUE(tty.port.is_open());
 
-        chain::broadcast(12, 1, 1);
-        EXPECT_FALSE(Module1::line_fault()) << "the adapter works until pulled";
+        tty.broadcast(1);
+        EXPECT_FALSE(tty.port.line_fault()) << "the adapter works until pulled";
 
         adapter.pull_after(30, error);  // in the middle of the first byte
-        chain::broadcast(12, 1, 2);
-        EXPECT_TRUE(Module1::line_fault());
+        tty.broadcast(2);
+        EXPECT_TRUE(tty.port.line_fault());
         EXPECT_GT(adapter.failed_calls(), 0u);
-        EXPECT_FALSE(Module1::com_handle->set_dtr(false));
-        EXPECT_FALSE(Module1::com_handle->set_rts(false));
-        EXPECT_FALSE(Module1::com_handle->set_break(false));
-        EXPECT_EQ(Module1::com_handle->modem_status(), std::nullopt);
-        EXPECT_EQ(Module1::modem_inputs(), 0);
+        EXPECT_FALSE(tty.port.dtr(0));
+        EXPECT_FALSE(tty.port.rts(0));
+        EXPECT_FALSE(tty.port.txd(0));
+        EXPECT_EQ(tty.port.modem_inputs(), 0);
 
-        Module1::com_close();
-        Module1::com_close();
+        tty.port.com_close();
+        tty.port.com_close();
         EXPECT_EQ(adapter.closes(fd), 1);
         EXPECT_FALSE(descriptor_open(fd));
 
@@ -172,26 +181,27 @@ TEST(PosixFault, PullingTheAdapterAtAnyLineCallIsSurvived)
 {
     testing_support::PseudoTerminal pty;
     ASSERT_FALSE(pty.path().empty());
-    FastClock clock;
     std::uint64_t total = 0;
     {
+        TtyPort tty;
         FakeAdapter adapter;
-        install_as_port(port::posix::open_tty(pty.path()));
-        session();
-        ASSERT_FALSE(Module1::line_fault());
-        Module1::com_close();
+        tty.install(port::posix::open_tty(pty.path()));
+        session(tty.port, tty.clock);
+        ASSERT_FALSE(tty.port.line_fault());
+        tty.port.com_close();
         total = adapter.calls();
     }
     RecordProperty("faults_injected", std::to_string(total + 1));
     for (std::uint64_t good = 0; good <= total; ++good) {
         SCOPED_TRACE("pulled after " + std::to_string(good) + " line calls");
+        TtyPort tty;
         FakeAdapter adapter;
-        const int fd = install_as_port(port::posix::open_tty(pty.path()));
-        ASSERT_NE(Module1::com_handle, nullptr);
+        const int fd = tty.install(port::posix::open_tty(pty.path()));
+        ASSERT_TRUE(tty.port.is_open());
         adapter.pull_after(good, vanishing_errors[good % 3]);
-        session();
-        EXPECT_EQ(Module1::line_fault(), good < total);
-        Module1::com_close();
+        session(tty.port, tty.clock);
+        EXPECT_EQ(tty.port.line_fault(), good < total);
+        tty.port.com_close();
         ASSERT_EQ(adapter.closes(fd), 1);
         ASSERT_FALSE(descriptor_open(fd));
     }

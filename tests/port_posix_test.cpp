@@ -1,6 +1,7 @@
 #include "port/device_names.h"
 #include "port/device_posix.h"
-#include "port/module1.h"
+#include "port/port.h"
+#include "support/fake_counter.h"
 #include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
@@ -76,15 +77,19 @@ TEST(PosixConsole, Com1IsRefusedWhenTtyS0IsTheConsole)
 {
     // Never opens the device: the refusal comes first.
     TempConsoleList list("tty0 ttyS0\n");
-    EXPECT_EQ(Module1::com_open("COM1:9600,N,8,1"), 0);
-    EXPECT_NE(Module1::open_error().find("/dev/ttyS0"), std::string::npos) << Module1::open_error();
+    testing_support::FakeCounter counter;
+    port::Port port(counter, nullptr);
+    EXPECT_EQ(port.com_open("COM1:9600,N,8,1"), 0);
+    EXPECT_NE(port.open_error().find("/dev/ttyS0"), std::string::npos) << port.open_error();
 }
 
 TEST(PosixTty, MissingDeviceFailsWithTheSystemReason)
 {
     TempConsoleList list("");
-    EXPECT_EQ(Module1::com_open("USB9"), 0);  // no USB adapters on a build machine
-    EXPECT_FALSE(Module1::open_error().empty());
+    testing_support::FakeCounter counter;
+    port::Port port(counter, nullptr);
+    EXPECT_EQ(port.com_open("USB9"), 0);  // no USB adapters on a build machine
+    EXPECT_FALSE(port.open_error().empty());
     const auto opened = port::posix::open_tty("/dev/bodosvit-no-such-port");
     EXPECT_EQ(opened.device, nullptr);
     EXPECT_EQ(opened.error, "No such file or directory");

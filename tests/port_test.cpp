@@ -1,6 +1,7 @@
 #include "port/device_names.h"
-#include "port/module1.h"
+#include "port/port.h"
 #include "sim/virtual_chain.h"
+#include "support/fake_counter.h"
 #include "support/recording.h"
 
 #include <gtest/gtest.h>
@@ -30,70 +31,65 @@ TEST(PortNames, VirtualChainsAreSim1ToSim9)
 
 class PortLines : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Module1::com_close();
-        chain_ = sim::virtual_chain(4);
-        chain_->reset();
-    }
-    void TearDown() override { Module1::com_close(); }
-
-    sim::VirtualChain* chain_ = nullptr;
+    testing_support::FakeCounter counter_;
+    sim::VirtualChains chains_;
+    port::Port port_{counter_, &chains_};
+    sim::VirtualChain* chain_ = chains_.chain(4);
 };
 
 TEST_F(PortLines, OpenVirtualPortDrivesItsChain)
 {
-    EXPECT_GT(Module1::com_open("SIM4:9600,N,8,1"), 0);
-    EXPECT_TRUE(Module1::open_error().empty());
-    EXPECT_EQ(sim::open_virtual_chain(), chain_);
-    Module1::dtr(1);
-    Module1::rts(1);
-    Module1::txd(1);
-    EXPECT_TRUE(chain_->level(Line::dtr));
-    EXPECT_TRUE(chain_->level(Line::rts));
-    EXPECT_TRUE(chain_->level(Line::txd));
+    EXPECT_GT(port_.com_open("SIM4:9600,N,8,1"), 0);
+    EXPECT_TRUE(port_.open_error().empty());
+    EXPECT_EQ(port_.virtual_chain(), chain_);
+    port_.dtr(1);
+    port_.rts(1);
+    port_.txd(1);
+    EXPECT_TRUE(chain_->level(Line::clk));
+    EXPECT_TRUE(chain_->level(Line::load));
+    EXPECT_TRUE(chain_->level(Line::din));
     // Only exactly 1 sets a line.
     for (int state : {0, -1, 2}) {
-        Module1::dtr(1);
-        Module1::dtr(static_cast<std::int16_t>(state));
-        EXPECT_FALSE(chain_->level(Line::dtr)) << state;
+        port_.dtr(1);
+        port_.dtr(static_cast<std::int16_t>(state));
+        EXPECT_FALSE(chain_->level(Line::clk)) << state;
     }
 }
 
 TEST_F(PortLines, LineCallsBeforeOpenAndAfterCloseChangeNothing)
 {
-    Module1::dtr(1);
+    port_.dtr(1);
     EXPECT_TRUE(chain_->events().empty());
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
-    Module1::com_close();
-    Module1::com_close();  // twice is harmless
+    ASSERT_GT(port_.com_open("SIM4"), 0);
+    port_.com_close();
+    port_.com_close();  // twice is harmless
     const auto recorded = chain_->events().size();
-    Module1::dtr(1);
-    Module1::rts(1);
-    Module1::txd(1);
+    port_.dtr(1);
+    port_.rts(1);
+    port_.txd(1);
     EXPECT_EQ(chain_->events().size(), recorded);
-    EXPECT_EQ(sim::open_virtual_chain(), nullptr);
+    EXPECT_EQ(port_.virtual_chain(), nullptr);
 }
 
 TEST_F(PortLines, SecondOpenReleasesTheFirstHandle)
 {
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
+    ASSERT_GT(port_.com_open("SIM4"), 0);
     // The chain admits one open at a time, so this succeeds only if the first was released.
-    EXPECT_GT(Module1::com_open("SIM4"), 0);
+    EXPECT_GT(port_.com_open("SIM4"), 0);
     // Switching to another port releases the chain too.
-    EXPECT_GT(Module1::com_open("SIM2"), 0);
+    EXPECT_GT(port_.com_open("SIM2"), 0);
     EXPECT_FALSE(chain_->is_open());
-    Module1::com_close();
-    EXPECT_EQ(sim::open_virtual_chain(), nullptr);
+    port_.com_close();
+    EXPECT_EQ(port_.virtual_chain(), nullptr);
 }
 
 TEST_F(PortLines, OpeningLeavesTheLinesAtRest)
 {
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
-    Module1::dtr(1);
-    Module1::txd(1);
-    Module1::com_close();  // a real chain keeps its levels while nobody drives it
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
+    ASSERT_GT(port_.com_open("SIM4"), 0);
+    port_.dtr(1);
+    port_.txd(1);
+    port_.com_close();  // a real chain keeps its levels while nobody drives it
+    ASSERT_GT(port_.com_open("SIM4"), 0);
     EXPECT_TRUE(testing_support::all_at_rest(*chain_));
 }
 
@@ -101,19 +97,19 @@ TEST_F(PortLines, FailedOpensLeaveThePortClosedWithAReason)
 {
     for (const char* setting : {"COM", "", "XYZ9", "SIM0", "../etc/passwd"}) {
         SCOPED_TRACE(setting);
-        EXPECT_EQ(Module1::com_open(setting), 0);
-        EXPECT_EQ(Module1::com_handle, nullptr);
-        EXPECT_FALSE(Module1::open_error().empty());
-        Module1::dtr(1);  // harmless
+        EXPECT_EQ(port_.com_open(setting), 0);
+        EXPECT_FALSE(port_.is_open());
+        EXPECT_FALSE(port_.open_error().empty());
+        port_.dtr(1);  // harmless
     }
 }
 
 TEST_F(PortLines, InputsOfAVirtualChainReadOff)
 {
-    EXPECT_EQ(Module1::modem_inputs(), 0);  // closed: reads as all off
-    ASSERT_GT(Module1::com_open("SIM4"), 0);
-    EXPECT_EQ(Module1::modem_inputs(), 0);
-    EXPECT_EQ(Module1::cts() + Module1::dsr() + Module1::ring() + Module1::dcd(), 0);
+    EXPECT_EQ(port_.modem_inputs(), 0);  // closed: reads as all off
+    ASSERT_GT(port_.com_open("SIM4"), 0);
+    EXPECT_EQ(port_.modem_inputs(), 0);
+    EXPECT_EQ(port_.cts() + port_.dsr() + port_.ring() + port_.dcd(), 0);
 }
 
 // A device that reports fixed inputs, to check the status word's bit layout.
@@ -140,12 +136,15 @@ TEST_F(PortLines, InputReadersDecodeTheModemStatusWord)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        Module1::com_handle = std::make_unique<FixedInputs>(c.status);
-        EXPECT_EQ(Module1::modem_inputs(), c.inputs);
-        EXPECT_EQ(Module1::cts(), c.cts);
-        EXPECT_EQ(Module1::dsr(), c.dsr);
-        EXPECT_EQ(Module1::ring(), c.ring);
-        EXPECT_EQ(Module1::dcd(), c.dcd);
+        port::Opened fixed;
+        fixed.device = std::make_unique<FixedInputs>(c.status);
+        fixed.handle = 1;
+        port_.open_device(std::move(fixed));
+        EXPECT_EQ(port_.modem_inputs(), c.inputs);
+        EXPECT_EQ(port_.cts(), c.cts);
+        EXPECT_EQ(port_.dsr(), c.dsr);
+        EXPECT_EQ(port_.ring(), c.ring);
+        EXPECT_EQ(port_.dcd(), c.dcd);
     }
 }
 

@@ -1,7 +1,8 @@
 // The Windows backend of the port lines, against the real Win32 calls. Ports here are
 // plain files, the NUL device and names that exist nowhere: never a COM port, which on
 // a developer's machine may be wired to something, and under Wine may be the console.
-#include "port/module1.h"
+#include "port/port.h"
+#include "timing/counter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,6 @@ class Win32PortLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Module1::com_close();
         char temp[MAX_PATH + 1] = {};
         ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
         folder_ = std::string(temp) + "bodosvit-port-" + std::to_string(GetCurrentProcessId());
@@ -57,12 +57,14 @@ protected:
 
     void TearDown() override
     {
-        Module1::com_close();
+        port.com_close();
         for (const auto& name : made_)
             DeleteFileW(name.c_str());
         SetCurrentDirectoryA(previous_.c_str());
         RemoveDirectoryA(folder_.c_str());
     }
+
+    port::Port port{timing::platform_counter(), nullptr};
 
     void make_file(const std::wstring& name)
     {
@@ -92,15 +94,15 @@ TEST_F(Win32PortLines, FailedOpenReportsTheSystemsTextForItsErrorCode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        EXPECT_EQ(Module1::com_open(c.setting), 0);
-        EXPECT_EQ(Module1::com_handle, nullptr);
+        EXPECT_EQ(port.com_open(c.setting), 0);
+        EXPECT_FALSE(port.is_open());
         // The code the system gives for that name, asked independently of the port lines.
         HANDLE probe = CreateFileA(c.opened, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_EQ(probe, INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), c.code);
         const std::string expected = system_text(c.code);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(Module1::open_error(), expected);
+        EXPECT_EQ(port.open_error(), expected);
     }
     // A port that does not exist is looked for, never made.
     EXPECT_EQ(GetFileAttributesA("XYZ9"), INVALID_FILE_ATTRIBUTES);
@@ -109,9 +111,9 @@ TEST_F(Win32PortLines, FailedOpenReportsTheSystemsTextForItsErrorCode)
 TEST_F(Win32PortLines, OpenTakesTheDeviceForReadingAndWritingAloneUntilClosed)
 {
     make_file(L"xq.t");
-    const int opened = Module1::com_open("xq.t:9600,N,8,1");
-    ASSERT_GT(opened, 0) << Module1::open_error();
-    EXPECT_TRUE(Module1::open_error().empty());
+    const int opened = port.com_open("xq.t:9600,N,8,1");
+    ASSERT_GT(opened, 0) << port.open_error();
+    EXPECT_TRUE(port.open_error().empty());
     const HANDLE handle = as_handle(opened);
     ASSERT_TRUE(is_open_handle(handle));
 
@@ -132,7 +134,7 @@ TEST_F(Win32PortLines, OpenTakesTheDeviceForReadingAndWritingAloneUntilClosed)
             CloseHandle(other);
     }
 
-    Module1::com_close();
+    port.com_close();
     EXPECT_FALSE(is_open_handle(handle)) << "close left the handle open";
     HANDLE after = CreateFileA("xq.t", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(after, INVALID_HANDLE_VALUE) << GetLastError();
@@ -147,38 +149,38 @@ TEST_F(Win32PortLines, RefusedLineCallsAreRecordedAndInputsReadOff)
     make_file(L"xq.t");
     for (const char* setting : {"NUL", "xq.t"}) {
         SCOPED_TRACE(setting);
-        ASSERT_GT(Module1::com_open(setting), 0) << Module1::open_error();
-        EXPECT_FALSE(Module1::line_fault());
-        Module1::dtr(1);
-        Module1::rts(0);
-        Module1::txd(1);
-        EXPECT_TRUE(Module1::line_fault());
-        EXPECT_EQ(Module1::modem_inputs(), 0);
-        EXPECT_EQ(Module1::cts() + Module1::dsr() + Module1::ring() + Module1::dcd(), 0);
-        Module1::com_close();
+        ASSERT_GT(port.com_open(setting), 0) << port.open_error();
+        EXPECT_FALSE(port.line_fault());
+        port.dtr(1);
+        port.rts(0);
+        port.txd(1);
+        EXPECT_TRUE(port.line_fault());
+        EXPECT_EQ(port.modem_inputs(), 0);
+        EXPECT_EQ(port.cts() + port.dsr() + port.ring() + port.dcd(), 0);
+        port.com_close();
     }
 }
 
 // Had a line call reached a device here, it would have failed and been recorded.
 TEST_F(Win32PortLines, FailedOrClosedPortMakesNoLineCalls)
 {
-    EXPECT_EQ(Module1::com_open("XYZ9"), 0);
-    Module1::dtr(1);
-    Module1::rts(1);
-    Module1::txd(1);
-    EXPECT_FALSE(Module1::line_fault());
-    EXPECT_EQ(Module1::modem_inputs(), 0);
+    EXPECT_EQ(port.com_open("XYZ9"), 0);
+    port.dtr(1);
+    port.rts(1);
+    port.txd(1);
+    EXPECT_FALSE(port.line_fault());
+    EXPECT_EQ(port.modem_inputs(), 0);
 
-    const int opened = Module1::com_open("NUL");
-    ASSERT_GT(opened, 0) << Module1::open_error();
-    Module1::com_close();
-    Module1::com_close();  // twice is harmless
+    const int opened = port.com_open("NUL");
+    ASSERT_GT(opened, 0) << port.open_error();
+    port.com_close();
+    port.com_close();  // twice is harmless
     EXPECT_FALSE(is_open_handle(as_handle(opened)));
-    Module1::dtr(1);
-    Module1::rts(1);
-    Module1::txd(1);
-    EXPECT_FALSE(Module1::line_fault());
-    EXPECT_EQ(Module1::modem_inputs(), 0);
+    port.dtr(1);
+    port.rts(1);
+    port.txd(1);
+    EXPECT_FALSE(port.line_fault());
+    EXPECT_EQ(port.modem_inputs(), 0);
 }
 
 // The setting is UTF-8; CreateFileA wants the ANSI code page. Four characters count,
@@ -191,8 +193,8 @@ TEST_F(Win32PortLines, NameReachesCreateFileInTheAnsiCodePage)
     if (lossy)
         GTEST_SKIP() << "the ANSI code page " << GetACP() << " has no e-acute";
     make_file(L"\u00e9a.t");
-    EXPECT_GT(Module1::com_open("\xc3\xa9" "a.t:9600,N,8,1"), 0) << Module1::open_error();
-    EXPECT_TRUE(Module1::open_error().empty());
+    EXPECT_GT(port.com_open("\xc3\xa9" "a.t:9600,N,8,1"), 0) << port.open_error();
+    EXPECT_TRUE(port.open_error().empty());
 }
 
 }  // namespace

@@ -14,10 +14,11 @@ using sim::Segment;
 sim::Max7219 awake_chip(std::uint8_t decode_mode, std::uint8_t digit_value)
 {
     sim::Max7219 chip;
-    chip.decode_mode = decode_mode;
-    chip.scan_limit = 7;
-    chip.shutdown = 1;
-    chip.digits.fill(digit_value);
+    chip.set(chip::reg::decode_mode, decode_mode);
+    chip.set(chip::reg::scan_limit, 7);
+    chip.set(chip::reg::shutdown, 1);
+    for (unsigned d = 0; d < chip::digit_count; ++d)
+        chip.set(chip::reg::digit(d), digit_value);
     return chip;
 }
 
@@ -43,13 +44,13 @@ void send(sim::VirtualChain& chain, std::initializer_list<std::uint16_t> words_l
 {
     for (std::uint16_t word : words_last_module_first) {
         for (int bit = 15; bit >= 0; --bit) {
-            chain.drive(sim::Line::txd, ((word >> bit) & 1) != 0, t++);
-            chain.drive(sim::Line::dtr, true, t++);
-            chain.drive(sim::Line::dtr, false, t++);
+            chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, t++);
+            chain.drive(sim::Line::clk, true, t++);
+            chain.drive(sim::Line::clk, false, t++);
         }
     }
-    chain.drive(sim::Line::rts, true, t++);
-    chain.drive(sim::Line::rts, false, t++);
+    chain.drive(sim::Line::load, true, t++);
+    chain.drive(sim::Line::load, false, t++);
 }
 
 TEST(ChipDisplay, CodeBFontLightsTheDataSheetCharacters)
@@ -107,7 +108,7 @@ TEST(ChipDisplay, DigitsPastTheScanLimitAreDark)
 {
     for (unsigned limit : {0x00u, 0x03u, 0x07u, 0xFBu}) {  // only D2..D0 count
         auto chip = awake_chip(0x00, 0xFF);
-        chip.scan_limit = static_cast<std::uint8_t>(limit);
+        chip.set(chip::reg::scan_limit, static_cast<std::uint8_t>(limit));
         const auto shown = sim::display_of(chip);
         for (unsigned digit = 0; digit < 8; ++digit)
             EXPECT_EQ(shown.lit[digit], digit <= (limit & 7u) ? 0xFF : 0x00) << "limit " << limit << " digit " << digit;
@@ -124,7 +125,7 @@ TEST(ChipDisplay, IntensityIsTheLowNibbleInSixteenSteps)
     const Case cases[] = {{0x00, 0, 1.0 / 32}, {0x07, 7, 15.0 / 32}, {0x0F, 15, 31.0 / 32}, {0xF3, 3, 7.0 / 32}};
     for (const auto& c : cases) {
         auto chip = awake_chip(0x00, 0x01);
-        chip.intensity = c.intensity;
+        chip.set(chip::reg::intensity, c.intensity);
         const auto shown = sim::display_of(chip);
         EXPECT_EQ(shown.brightness, c.step) << int{c.intensity};
         EXPECT_DOUBLE_EQ(sim::duty_cycle(shown.brightness), c.duty);
@@ -205,8 +206,8 @@ TEST(ChipDisplay, PowerUpStates)
         } else {
             EXPECT_EQ(shown.lit, (std::array<std::uint8_t, 8>{})) << "shut down at power-up";
         }
-        for (auto digit : chip.digits)
-            digits_set += digit != 0 ? 1 : 0;
+        for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+            digits_set += chip.digit(digit) != 0 ? 1 : 0;
     }
     EXPECT_GT(testing, 0);
     EXPECT_LT(testing, 9);

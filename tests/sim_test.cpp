@@ -8,16 +8,16 @@ namespace {
 void shift_word(sim::VirtualChain& chain, std::uint16_t word, std::uint64_t& t)
 {
     for (int bit = 15; bit >= 0; --bit) {
-        chain.drive(sim::Line::txd, ((word >> bit) & 1) != 0, t++);
-        chain.drive(sim::Line::dtr, true, t++);
-        chain.drive(sim::Line::dtr, false, t++);
+        chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, t++);
+        chain.drive(sim::Line::clk, true, t++);
+        chain.drive(sim::Line::clk, false, t++);
     }
 }
 
 void load(sim::VirtualChain& chain, std::uint64_t& t)
 {
-    chain.drive(sim::Line::rts, true, t++);
-    chain.drive(sim::Line::rts, false, t++);
+    chain.drive(sim::Line::load, true, t++);
+    chain.drive(sim::Line::load, false, t++);
 }
 
 TEST(ChipModel, PowerUpFollowsTheDataSheet)
@@ -28,9 +28,9 @@ TEST(ChipModel, PowerUpFollowsTheDataSheet)
         const auto& chip = chips.module(m);
         EXPECT_TRUE(chip.in_shutdown());
         EXPECT_FALSE(chip.testing());
-        EXPECT_EQ(chip.decode_mode, 0);
-        EXPECT_EQ(chip.scan_limit, 0);
-        EXPECT_EQ(chip.intensity, 0);
+        EXPECT_EQ(chip.reg(chip::reg::decode_mode), 0);
+        EXPECT_EQ(chip.reg(chip::reg::scan_limit), 0);
+        EXPECT_EQ(chip.reg(chip::reg::intensity), 0);
     }
 }
 
@@ -43,9 +43,9 @@ TEST(ChipModel, WordsMoveDownTheChainSixteenClocksPerModule)
     shift_word(chain, 0x0B07, t);  // module 2
     shift_word(chain, 0xF90F, t);  // module 1; D15..D12 are ignored
     load(chain, t);
-    EXPECT_EQ(chain.chips().module(3).intensity, 0x03);
-    EXPECT_EQ(chain.chips().module(2).scan_limit, 0x07);
-    EXPECT_EQ(chain.chips().module(1).decode_mode, 0x0F);
+    EXPECT_EQ(chain.chips().module(3).reg(chip::reg::intensity), 0x03);
+    EXPECT_EQ(chain.chips().module(2).reg(chip::reg::scan_limit), 0x07);
+    EXPECT_EQ(chain.chips().module(1).reg(chip::reg::decode_mode), 0x0F);
     ASSERT_EQ(chain.latches().size(), 1u);
     EXPECT_EQ(chain.latches()[0].words, (std::vector<std::uint16_t>{0xF90F, 0x0B07, 0x0A03}));
     EXPECT_TRUE(chain.violations().empty());
@@ -59,12 +59,12 @@ TEST(ChipModel, EveryRegisterIsReachableByItsAddress)
         chip.latch();
     }
     for (unsigned digit = 0; digit < 8; ++digit)
-        EXPECT_EQ(chip.digits[digit], 0x41 + digit);
-    EXPECT_EQ(chip.decode_mode, 0x49);
-    EXPECT_EQ(chip.intensity, 0x4A);
-    EXPECT_EQ(chip.scan_limit, 0x4B);
-    EXPECT_EQ(chip.shutdown, 0x4C);
-    EXPECT_EQ(chip.display_test, 0x4F);
+        EXPECT_EQ(chip.digit(digit), 0x41 + digit);
+    EXPECT_EQ(chip.reg(chip::reg::decode_mode), 0x49);
+    EXPECT_EQ(chip.reg(chip::reg::intensity), 0x4A);
+    EXPECT_EQ(chip.reg(chip::reg::scan_limit), 0x4B);
+    EXPECT_EQ(chip.reg(chip::reg::shutdown), 0x4C);
+    EXPECT_EQ(chip.reg(chip::reg::display_test), 0x4F);
     EXPECT_EQ(chip.reg(0), 0);
     EXPECT_EQ(chip.reg(0xD), 0);
 }
@@ -73,12 +73,31 @@ TEST(ChipModel, ProtocolBreachesAreNoted)
 {
     sim::VirtualChain chain(1);
     ASSERT_TRUE(chain.open(0));
-    chain.drive(sim::Line::dtr, true, 1);
-    chain.drive(sim::Line::txd, true, 2);  // DIN moves under a high CLK
-    chain.drive(sim::Line::rts, true, 3);  // LOAD rises under a high CLK
-    chain.drive(sim::Line::dtr, false, 4);
-    chain.drive(sim::Line::dtr, true, 5);  // CLK rises during LOAD
-    EXPECT_EQ(chain.violations().size(), 3u);
+    chain.drive(sim::Line::clk, true, 1);
+    chain.drive(sim::Line::din, true, 2);  // DIN moves under a high CLK
+    chain.drive(sim::Line::load, true, 3);  // LOAD rises under a high CLK
+    chain.drive(sim::Line::clk, false, 4);
+    chain.drive(sim::Line::clk, true, 5);  // CLK rises during LOAD
+    using sim::Rule;
+    ASSERT_EQ(chain.violations().size(), 3u);
+    const std::pair<std::uint64_t, Rule> expected[] = {
+        {2, Rule::din_changed_during_clk}, {3, Rule::load_rose_during_clk}, {5, Rule::clk_rose_during_load}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(chain.violations()[i].t_ns, expected[i].first);
+        EXPECT_EQ(chain.violations()[i].rule, expected[i].second);
+    }
+    EXPECT_EQ(sim::describe(chain.violations()[0]), "2 ns: DIN changed while CLK was high");
+
+    // Lawful traffic breaks none: DIN set while CLK is low, LOAD after CLK has fallen.
+    sim::VirtualChain lawful(1);
+    ASSERT_TRUE(lawful.open(0));
+    lawful.drive(sim::Line::din, true, 1);
+    lawful.drive(sim::Line::clk, true, 2);
+    lawful.drive(sim::Line::clk, false, 3);
+    lawful.drive(sim::Line::din, false, 4);
+    lawful.drive(sim::Line::load, true, 5);
+    lawful.drive(sim::Line::load, false, 6);
+    EXPECT_TRUE(lawful.violations().empty());
 }
 
 TEST(VirtualChain, OneOpenAtATimeAndUnplugFailsEveryCall)
@@ -87,16 +106,16 @@ TEST(VirtualChain, OneOpenAtATimeAndUnplugFailsEveryCall)
     EXPECT_TRUE(chain.open(0));
     EXPECT_FALSE(chain.open(0));
     chain.unplug_after(2);
-    EXPECT_TRUE(chain.drive(sim::Line::dtr, true, 1));
-    EXPECT_TRUE(chain.drive(sim::Line::dtr, false, 2));
-    EXPECT_FALSE(chain.drive(sim::Line::dtr, true, 3));
-    EXPECT_FALSE(chain.level(sim::Line::dtr));
+    EXPECT_TRUE(chain.drive(sim::Line::clk, true, 1));
+    EXPECT_TRUE(chain.drive(sim::Line::clk, false, 2));
+    EXPECT_FALSE(chain.drive(sim::Line::clk, true, 3));
+    EXPECT_FALSE(chain.level(sim::Line::clk));
     EXPECT_TRUE(chain.unplugged());
     chain.replug();
-    EXPECT_TRUE(chain.drive(sim::Line::dtr, true, 4));
+    EXPECT_TRUE(chain.drive(sim::Line::clk, true, 4));
     chain.close();
     EXPECT_TRUE(chain.open(5));
-    EXPECT_FALSE(chain.level(sim::Line::dtr));  // lines rest when opened
+    EXPECT_FALSE(chain.level(sim::Line::clk));  // lines rest when opened
 }
 
 }  // namespace

@@ -1,72 +1,63 @@
 #include "support/fake_counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 using testing_support::FakeCounter;
-using testing_support::UsingCounter;
 
 namespace {
 
-class Clock : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Module2::ms_per_tick = 0.0;
-        Module2::start_count = 0;
-    }
-};
-
-TEST_F(Clock, TenMegahertzCounterGivesATenthOfAMicrosecondPerTick)
+TEST(Clock, TenMegahertzCounterGivesATenthOfAMicrosecondPerTick)
 {
     FakeCounter counter(10'000'000, 5'000, 0);
-    UsingCounter use(counter);
-    Module2::timer_init();
-    EXPECT_DOUBLE_EQ(Module2::ms_per_tick, 0.0001);
-    EXPECT_EQ(Module2::start_count, 5'000u);
+    timing::Clock clock(counter);
+    clock.timer_init();
+    EXPECT_DOUBLE_EQ(clock.ms_per_tick(), 0.0001);
+    EXPECT_EQ(clock.start_count(), 5'000u);
 }
 
-TEST_F(Clock, ZeroFrequencyKeepsTheDefaultScale)
+TEST(Clock, ZeroFrequencyKeepsTheDefaultScale)
 {
     FakeCounter counter(0, 1'000, 1'000);
-    UsingCounter use(counter);
-    Module2::timer_init();
-    EXPECT_DOUBLE_EQ(Module2::ms_per_tick, Module2::default_ms_per_tick);
-    const double t = Module2::timer_ms();
+    timing::Clock clock(counter);
+    clock.timer_init();
+    EXPECT_DOUBLE_EQ(clock.ms_per_tick(), timing::Clock::default_ms_per_tick);
+    const double t = clock.timer_ms();
     EXPECT_TRUE(std::isfinite(t));
-    EXPECT_DOUBLE_EQ(t, 1'000 * Module2::default_ms_per_tick);
+    EXPECT_DOUBLE_EQ(t, 1'000 * timing::Clock::default_ms_per_tick);
 }
 
-TEST_F(Clock, UncalibratedClockCountsFromTheOriginAtTheDefaultScale)
+TEST(Clock, UncalibratedClockCountsFromTheOriginAtTheDefaultScale)
 {
     FakeCounter counter(10'000'000, 1'193'180, 0);
-    UsingCounter use(counter);
-    EXPECT_NEAR(Module2::timer_ms(), 1'000.0, 1e-6);
-    EXPECT_DOUBLE_EQ(Module2::ms_per_tick, Module2::default_ms_per_tick);
+    timing::Clock clock(counter);
+    EXPECT_NEAR(clock.timer_ms(), 1'000.0, 1e-6);
+    EXPECT_DOUBLE_EQ(clock.ms_per_tick(), timing::Clock::default_ms_per_tick);
 }
 
-TEST_F(Clock, InitRestartsNearZeroAndNeverNegative)
+TEST(Clock, InitRestartsNearZeroAndNeverNegative)
 {
     FakeCounter counter(10'000'000, 123'456'789, 10);
-    UsingCounter use(counter);
-    Module2::timer_init();
-    const double first = Module2::timer_ms();
+    timing::Clock clock(counter);
+    clock.timer_init();
+    const double first = clock.timer_ms();
     EXPECT_GE(first, 0.0);
     EXPECT_LT(first, 0.01);
     counter.value_ += 50'000'000;  // five seconds later
-    EXPECT_GT(Module2::timer_ms(), 4'999.0);
-    Module2::timer_init();
-    const double again = Module2::timer_ms();
+    EXPECT_GT(clock.timer_ms(), 4'999.0);
+    clock.timer_init();
+    const double again = clock.timer_ms();
     EXPECT_GE(again, 0.0);
     EXPECT_LT(again, 0.01);
 }
 
 // The count is one 64-bit quantity: moments where its low half turns over its top bit
 // or wraps into the high half, and the wrap of the whole count, are ordinary ticks.
-TEST_F(Clock, WaitsSpanningHalfCrossingsAndWrapsLastTheirNominalTime)
+TEST(Clock, WaitsSpanningHalfCrossingsAndWrapsLastTheirNominalTime)
 {
     struct Case {
         const char* what;
@@ -81,36 +72,43 @@ TEST_F(Clock, WaitsSpanningHalfCrossingsAndWrapsLastTheirNominalTime)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakeCounter counter(10'000'000, c.start, 100);
-        UsingCounter use(counter);
-        Module2::timer_init();
+        timing::Clock clock(counter);
+        clock.timer_init();
         const std::uint64_t before = counter.value_;
-        Module2::wait_ms(1.0);
+        clock.wait_ms(1.0);
         const std::uint64_t ticks = counter.value_ - before;  // wraps like the clock does
         EXPECT_GE(ticks, 10'000u);
         EXPECT_LE(ticks, 10'000u + 3 * counter.step_);
-        EXPECT_GE(Module2::timer_ms(), 1.0);
+        EXPECT_GE(clock.timer_ms(), 1.0);
     }
 }
 
-TEST_F(Clock, ZeroNegativeAndNanWaitsReturnAfterOneMoreRead)
+TEST(Clock, ZeroNegativeAndNanWaitsReturnAfterOneMoreRead)
 {
     for (double ms : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(ms);
         FakeCounter counter(10'000'000, 0, 100);
-        UsingCounter use(counter);
-        Module2::timer_init();
+        timing::Clock clock(counter);
+        clock.timer_init();
         counter.reads_ = 0;
-        Module2::wait_ms(ms);
+        clock.wait_ms(ms);
         EXPECT_EQ(counter.reads_, 2u);  // t0, then one check beyond it
     }
 }
 
-TEST_F(Clock, WaitNeverEndsEarlyOnThePlatformCounter)
+// Measured with the standard library's steady clock, not with the clock under test: a
+// wrong scale would fool a measurement that used it.
+TEST(Clock, WaitNeverEndsEarlyOnThePlatformCounter)
 {
-    Module2::timer_init();
-    const double t0 = Module2::timer_ms();
-    Module2::wait_ms(1.0);
-    EXPECT_GE(Module2::timer_ms() - t0, 1.0);
+    timing::Clock clock(timing::platform_counter());
+    clock.timer_init();
+    for (double ms : {1.0, 10.0}) {
+        SCOPED_TRACE(ms);
+        const auto started = std::chrono::steady_clock::now();
+        clock.wait_ms(ms);
+        const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(waited.count(), ms);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The millisecond clock on the real performance counter. Durations are read from the
 // counter directly, independently of the clock under test, and only as lower bounds.
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -32,44 +32,41 @@ bool running_under_wine()
 
 class WindowsClock : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Module2::ms_per_tick = 0.0;
-        Module2::start_count = 0;
-    }
-    void TearDown() override { Module2::realtime_priority(0); }
+    void TearDown() override { timing::realtime_priority(0); }
+
+    timing::Clock clock{timing::platform_counter()};
 };
 
 TEST_F(WindowsClock, CalibratesToThePerformanceCounterFrequency)
 {
     const std::uint64_t frequency = performance_frequency();
     ASSERT_GT(frequency, 0u);
-    Module2::timer_init();
-    EXPECT_DOUBLE_EQ(Module2::ms_per_tick, 1000.0 / static_cast<double>(frequency));
+    clock.timer_init();
+    EXPECT_DOUBLE_EQ(clock.ms_per_tick(), 1000.0 / static_cast<double>(frequency));
     if (running_under_wine()) {
         EXPECT_EQ(frequency, 10'000'000u);
-        EXPECT_DOUBLE_EQ(Module2::ms_per_tick, 0.0001);
+        EXPECT_DOUBLE_EQ(clock.ms_per_tick(), 0.0001);
     }
 }
 
 TEST_F(WindowsClock, StartCountIsTheWholeCounterReading)
 {
     const std::uint64_t before = performance_count();
-    Module2::timer_init();
+    clock.timer_init();
     const std::uint64_t after = performance_count();
-    EXPECT_GE(Module2::start_count, before);
-    EXPECT_LE(Module2::start_count, after);
-    EXPECT_GE(Module2::timer_ms(), 0.0);
+    EXPECT_GE(clock.start_count(), before);
+    EXPECT_LE(clock.start_count(), after);
+    EXPECT_GE(clock.timer_ms(), 0.0);
 }
 
 TEST_F(WindowsClock, WaitsLastAtLeastTheirNominalTimeOnTheCounter)
 {
     const std::uint64_t frequency = performance_frequency();
-    Module2::timer_init();
+    clock.timer_init();
     for (double ms : {1.0, 10.0}) {
         SCOPED_TRACE(ms);
         const std::uint64_t before = performance_count();
-        Module2::wait_ms(ms);
+        clock.wait_ms(ms);
         const std::uint64_t ticks = performance_count() - before;
         EXPECT_GE(static_cast<double>(ticks), ms * static_cast<double>(frequency) / 1000.0);
     }
@@ -80,10 +77,10 @@ TEST_F(WindowsClock, WaitsLastAtLeastTheirNominalTimeOnTheCounter)
 TEST_F(WindowsClock, UncalibratedWaitCountsTicksAtTheDefaultScale)
 {
     const std::uint64_t before = performance_count();
-    Module2::wait_ms(10.0);
+    clock.wait_ms(10.0);
     const std::uint64_t ticks = performance_count() - before;
-    EXPECT_DOUBLE_EQ(Module2::ms_per_tick, Module2::default_ms_per_tick);
-    EXPECT_GE(static_cast<double>(ticks), 10.0 / Module2::default_ms_per_tick - 1.0);
+    EXPECT_DOUBLE_EQ(clock.ms_per_tick(), timing::Clock::default_ms_per_tick);
+    EXPECT_GE(static_cast<double>(ticks), 10.0 / timing::Clock::default_ms_per_tick - 1.0);
 }
 
 TEST_F(WindowsClock, RealtimePriorityIsAskedForAndGivenBack)
@@ -95,7 +92,7 @@ TEST_F(WindowsClock, RealtimePriorityIsAskedForAndGivenBack)
     const Case cases[] = {{1, true}, {0, false}, {-1, true}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
-        Module2::realtime_priority(c.flag);
+        timing::realtime_priority(c.flag);
         const DWORD priority = GetPriorityClass(GetCurrentProcess());
         if (c.raised)  // without the privilege Windows grants the high class instead
             EXPECT_TRUE(priority == REALTIME_PRIORITY_CLASS || priority == HIGH_PRIORITY_CLASS) << priority;

@@ -1,4 +1,5 @@
-#include "chain/chain.h"
+#include "chain/commands.h"
+#include "chip/registers.h"
 #include "sim/vcd.h"
 #include "support/virtual_bench.h"
 
@@ -67,7 +68,7 @@ TEST(Vcd, HeaderNamesTheThreeLinesAndDumpsTheirLevelsAtTimeZero)
         const char* values;  // CLK, DIN, LOAD
     };
     const Case cases[] = {{{false, false, false}, "000"}, {{true, false, false}, "100"},
-                          {{false, true, false}, "001"}, {{false, false, true}, "010"}};
+                          {{false, true, false}, "010"}, {{false, false, true}, "001"}};
     for (const auto& c : cases) {
         const Dump dump = read_dump(sim::vcd_text({}, c.initial, 0));
         EXPECT_NE(dump.header.find("$timescale 1 us $end"), std::string::npos);
@@ -88,15 +89,15 @@ TEST(Vcd, TimesRoundToMicrosecondsWithoutLosingOrMergingEdges)
 {
     const std::uint64_t origin = 5'000'000;
     const LineEvent events[] = {
-        {origin + 1'499, Line::txd, true},       // rounds down to 1 µs
-        {origin + 1'600, Line::dtr, true},       // would round to 2 µs: kept
-        {origin + 1'700, Line::dtr, true},       // no change: left out
-        {origin + 1'800, Line::dtr, false},      // same microsecond: one later
-        {origin + 1'900, Line::txd, false},      // and the next one later still
-        {origin + 2'000, Line::dtr, true},       //
-        {origin + 1'002'000, Line::dtr, false},  // a millisecond later, back on its own time
-        {origin + 1'003'000, Line::rts, true},
-        {origin + 2'003'400, Line::rts, false},
+        {origin + 1'499, Line::din, true},       // rounds down to 1 µs
+        {origin + 1'600, Line::clk, true},       // would round to 2 µs: kept
+        {origin + 1'700, Line::clk, true},       // no change: left out
+        {origin + 1'800, Line::clk, false},      // same microsecond: one later
+        {origin + 1'900, Line::din, false},      // and the next one later still
+        {origin + 2'000, Line::clk, true},       //
+        {origin + 1'002'000, Line::clk, false},  // a millisecond later, back on its own time
+        {origin + 1'003'000, Line::load, true},
+        {origin + 2'003'400, Line::load, false},
     };
     const Dump dump = read_dump(sim::vcd_text(events, {}, origin));
     const std::vector<Change> expected = {
@@ -109,7 +110,7 @@ TEST(Vcd, TimesRoundToMicrosecondsWithoutLosingOrMergingEdges)
 
 TEST(Vcd, EventsBeforeTheOriginStartJustAfterTimeZero)
 {
-    const LineEvent events[] = {{100, Line::dtr, true}, {200, Line::dtr, false}};
+    const LineEvent events[] = {{100, Line::clk, true}, {200, Line::clk, false}};
     const Dump dump = read_dump(sim::vcd_text(events, {}, 1'000'000));
     EXPECT_EQ(dump.changes, (std::vector<Change>{{1, 'c', true}, {2, 'c', false}}));
 }
@@ -200,17 +201,13 @@ TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
     // port, where several calls fall into one microsecond of the dump.
     for (std::uint64_t ticks_per_call : {100u, 1u}) {
         SCOPED_TRACE(ticks_per_call);
-        testing_support::VirtualBench bench(2);
-        testing_support::FakeCounter fine{10'000'000, 0, ticks_per_call};
-        testing_support::UsingCounter use(fine);
-        Module2::timer_init();
-        bench.chain().clear_record();
-
-        chain::broadcast(9, 255, 2);
-        chain::vystup(0xA5);
-        chain::vystup(0x5A);
-        chain::place_word(2);
-        chain::clear_digits(1);
+        testing_support::VirtualBench bench(2, ticks_per_call);
+        auto link = bench.link();
+        chain::broadcast(link, chip::reg::decode_mode, 255, 2);
+        chain::vystup(link, 0xA5);
+        chain::vystup(link, 0x5A);
+        chain::place_word(link, 2);
+        chain::clear_digits(link, 1);
         ASSERT_TRUE(bench.chain().violations().empty());
 
         const Decoded decoded = decode_spi(sigrok, sim::vcd_text(bench.chain().events(), {}, 0));

@@ -1,13 +1,6 @@
 #include "timing/counter.h"
 
 namespace timing {
-namespace {
-Counter* active = nullptr;
-}
-
-Counter& counter() { return active ? *active : platform_counter(); }
-
-void use_counter(Counter* replacement) { active = replacement; }
 
 std::uint64_t ticks_to_ns(std::uint64_t ticks, std::uint64_t frequency)
 {
@@ -22,5 +15,7 @@ std::uint64_t ticks_to_ns(std::uint64_t ticks, std::uint64_t frequency)
         static_cast<long double>(rest) * ns_per_s / static_cast<long double>(frequency));
     return seconds * ns_per_s + rest_ns;
 }
+
+std::uint64_t now_ns(Counter& counter) { return ticks_to_ns(counter.now(), counter.frequency()); }
 
 }  // namespace timing

@@ -1,7 +1,8 @@
 #pragma once
 // The tick source behind the millisecond clock: the performance counter on Windows,
-// CLOCK_MONOTONIC (counted as a 1 GHz counter) elsewhere. Tests and benchmarks put a
-// counter of their own in its place so that clock arithmetic is checked without waiting.
+// CLOCK_MONOTONIC (counted as a 1 GHz counter) elsewhere. Tests and benchmarks hand a
+// counter of their own to the clock and the port, so that clock arithmetic and recorded
+// line times are checked without waiting.
 #include <cstdint>
 
 namespace timing {
@@ -18,11 +19,10 @@ public:
 // The platform's own counter.
 Counter& platform_counter();
 
-// The counter the clock reads. use_counter(nullptr) goes back to the platform's.
-Counter& counter();
-void use_counter(Counter* replacement);
-
 // Converts a tick difference to nanoseconds at the given frequency (0 reads as 1 GHz).
 std::uint64_t ticks_to_ns(std::uint64_t ticks, std::uint64_t frequency);
+
+// The counter's present reading in nanoseconds, for time stamps.
+std::uint64_t now_ns(Counter& counter);
 
 }  // namespace timing

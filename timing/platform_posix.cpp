@@ -1,5 +1,5 @@
 #include "timing/counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <sched.h>
 
@@ -28,10 +28,6 @@ Counter& platform_counter()
     return instance;
 }
 
-}  // namespace timing
-
-namespace Module2 {
-
 void realtime_priority(std::int16_t flag)
 {
     // The closest POSIX kin of the real-time priority class; refused without privilege,
@@ -46,4 +42,4 @@ void realtime_priority(std::int16_t flag)
     }
 }
 
-}  // namespace Module2
+}  // namespace timing

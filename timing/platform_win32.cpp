@@ -1,5 +1,5 @@
 #include "timing/counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <windows.h>
 
@@ -44,13 +44,9 @@ Counter& platform_counter()
     return instance;
 }
 
-}  // namespace timing
-
-namespace Module2 {
-
 void realtime_priority(std::int16_t flag)
 {
     SetPriorityClass(GetCurrentProcess(), flag != 0 ? REALTIME_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
 }
 
-}  // namespace Module2
+}  // namespace timing

@@ -1,9 +1,9 @@
 // The byte entry box's Change: any text either sends nothing or sends one byte read
 // from its last five characters, and a number of any size gives a byte.
-#include "chain/chain.h"
 #include "fuzz_text.h"
 #include "panel/byte_entry.h"
 #include "panel/number_text.h"
+#include "panel/typed_numbers.h"
 
 #include <cmath>
 #include <cstddef>
@@ -32,7 +32,7 @@ void check(const std::u16string& text)
     if (!number)
         return;
     require(std::isfinite(*number), "the number sent is finite");
-    require(chain::byte_of(*number) == low_byte(*number), "the byte sent is the number's low byte");
+    require(panel::byte_of(*number) == low_byte(*number), "the byte sent is the number's low byte");
 
     // What lies before the last five characters never matters.
     if (text.size() < window)

@@ -19,7 +19,7 @@ TEST_F(WindowTest, AWordTypedByHandReachesTheChosenModuleBehindNoOpWords)
     enter_line(QStringLiteral("15"));
     click("Command4");
 
-    EXPECT_EQ(chain.chips().module(3).intensity, 0x0F);
+    EXPECT_EQ(chain.chips().module(3).reg(chip::reg::intensity), 0x0F);
     ASSERT_EQ(chain.latches().size(), 1u);
     const auto& words = chain.latches().back().words;
     EXPECT_EQ(words[0], 0x0000);
@@ -49,7 +49,7 @@ TEST_F(WindowTest, EnterShiftsTheLowByteOfTheLineJustEnded)
         chain.clear_record();
         enter_line(QString::fromLatin1(c.line));
         EXPECT_EQ(clocked_bits(chain.events()), bits_of({c.byte}));
-        EXPECT_TRUE(pulses(chain.events(), Line::rts).empty());
+        EXPECT_TRUE(pulses(chain.events(), Line::load).empty());
         EXPECT_TRUE(all_at_rest(chain));
         EXPECT_EQ(window->data_value(), c.byte);
     }
@@ -93,7 +93,7 @@ TEST_F(WindowTest, ConfirmPadsWithZeroBytesForTheTargetModuleThenLatches)
         click("Command4");
         const auto bits = clocked_bits(chain.events());
         EXPECT_EQ(bits, std::vector<bool>(8 * c.zero_bytes, false));
-        EXPECT_EQ(pulses(chain.events(), Line::rts).size(), c.load_pulses);
+        EXPECT_EQ(pulses(chain.events(), Line::load).size(), c.load_pulses);
         EXPECT_TRUE(control<QPlainTextEdit>("Text3").toPlainText().isEmpty());
         EXPECT_TRUE(all_at_rest(chain));
         expect_protocol_timing(chain);

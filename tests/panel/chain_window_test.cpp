@@ -35,18 +35,18 @@ struct ChainOnLines {
     void shift(std::uint16_t word, int bits = 16)
     {
         for (int bit = bits - 1; bit >= 0; --bit) {
-            drive(Line::txd, ((word >> bit) & 1) != 0);
-            drive(Line::dtr, true);
+            drive(Line::din, ((word >> bit) & 1) != 0);
+            drive(Line::clk, true);
             t += 1 * ms;
-            drive(Line::dtr, false);
+            drive(Line::clk, false);
         }
     }
     void load()
     {
-        drive(Line::rts, true);
+        drive(Line::load, true);
         t += 1 * ms;
-        drive(Line::rts, false);
-        drive(Line::txd, false);
+        drive(Line::load, false);
+        drive(Line::din, false);
     }
     // One word per module, the last module's first, then the load pulse.
     void send(std::initializer_list<std::uint16_t> words)
@@ -240,8 +240,8 @@ TEST_F(ChainWindowTest, PowerUpLikeACloneOrAsTheDataSheetSays)
             testing += chip.testing() ? 1 : 0;
             EXPECT_EQ(looks_lit(shown.led(m, 5, 5)), chip.testing()) << "module " << m;
             EXPECT_EQ(window.modulesView().registerLines(m).front(),
-                      QString::asprintf("1:%02X 2:%02X 3:%02X 4:%02X", chip.digits[0], chip.digits[1],
-                                        chip.digits[2], chip.digits[3]));
+                      QString::asprintf("1:%02X 2:%02X 3:%02X 4:%02X", chip.digit(0), chip.digit(1),
+                                        chip.digit(2), chip.digit(3)));
         }
         EXPECT_GT(testing, 0);
         EXPECT_LT(testing, 9);
@@ -269,7 +269,7 @@ TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
     const auto& first = window.lastCommand();
     ASSERT_EQ(first.events.size(), lines.chain.events().size() - before);
     EXPECT_EQ(first.events.front().t_ns, lines.chain.events()[before].t_ns);
-    EXPECT_FALSE(first.initial.dtr || first.initial.rts || first.initial.txd);
+    EXPECT_EQ(first.initial, sim::LineLevels{});
     ASSERT_EQ(first.latches.size(), 1u);
     EXPECT_EQ(window.waveformView().notes(),
               (std::vector<std::vector<QString>>{{"IO 1: 0x0C01 Shutdown 1", "IO 2: 0x0A0F Intensity 15"}}));
@@ -279,10 +279,10 @@ TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
     window.endOfCommand();
     EXPECT_TRUE(window.lastCommand().latches.empty());
     EXPECT_EQ(window.lastCommand().events.size(), 24u);
-    lines.drive(Line::rts, true);
-    lines.drive(Line::rts, false);
+    lines.drive(Line::load, true);
+    lines.drive(Line::load, false);
     window.endOfCommand();
-    EXPECT_TRUE(window.lastCommand().initial.txd);
+    EXPECT_TRUE(window.lastCommand().initial[sim::Line::din]);
     EXPECT_EQ(window.lastCommand().events.size(), 2u);
 
     // A command that drove nothing leaves the last waveform shown.
@@ -296,12 +296,12 @@ TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
     EXPECT_EQ(window.lastCommand().events.size(), lines.chain.events().size());
 
     // After a power cycle the lines are at rest and the next command starts afresh.
-    lines.drive(Line::txd, true);
+    lines.drive(Line::din, true);
     window.powerCycle(1);
     lines.send({0x0C01, 0x0C01});
     window.endOfCommand();
     EXPECT_EQ(window.lastCommand().events.size(), lines.chain.events().size());
-    EXPECT_FALSE(window.lastCommand().initial.txd);
+    EXPECT_FALSE(window.lastCommand().initial[sim::Line::din]);
 }
 
 TEST_F(ChainWindowTest, StripDrawsTheThreeLinesAndZoomsAroundItsMiddle)
@@ -314,7 +314,7 @@ TEST_F(ChainWindowTest, StripDrawsTheThreeLinesAndZoomsAroundItsMiddle)
     auto& strip = window.waveformView();
 
     // Middle of the first CLK pulse: CLK high, LOAD low.
-    const auto clock = testing_support::pulses(window.lastCommand().events, Line::dtr);
+    const auto clock = testing_support::pulses(window.lastCommand().events, Line::clk);
     ASSERT_EQ(clock.size(), 16u);
     const std::uint64_t middle = (clock[0].rise_ns + clock[0].fall_ns) / 2;
     const QImage image = strip.grab().toImage();
@@ -322,10 +322,10 @@ TEST_F(ChainWindowTest, StripDrawsTheThreeLinesAndZoomsAroundItsMiddle)
     const auto high = [&](Line line) { return image.pixelColor(x, strip.traceTop(line) + 5); };
     const auto low = [&](Line line) { return image.pixelColor(x, strip.traceTop(line) + strip.traceHeight() - 5); };
     const auto drawn = [](QColor c) { return c.lightness() < 200; };
-    EXPECT_TRUE(drawn(high(Line::dtr)));
-    EXPECT_FALSE(drawn(low(Line::dtr)));
-    EXPECT_TRUE(drawn(low(Line::rts)));
-    EXPECT_FALSE(drawn(high(Line::rts)));
+    EXPECT_TRUE(drawn(high(Line::clk)));
+    EXPECT_FALSE(drawn(low(Line::clk)));
+    EXPECT_TRUE(drawn(low(Line::load)));
+    EXPECT_FALSE(drawn(high(Line::load)));
 
     // The whole command fits; zooming in keeps the middle of the strip in place and
     // lets the strip scroll; zooming out again never goes past the whole command.
@@ -390,7 +390,7 @@ TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
 
     // Closing the chain window alone leaves the port open and commands flowing.
     chain_window()->close();
-    EXPECT_EQ(sim::open_virtual_chain(), &chain);
+    EXPECT_EQ(port->virtual_chain(), &chain);
     type_into("Text4", "3");
     click("Command5");
     ASSERT_NE(chain_window(), nullptr);
@@ -438,12 +438,12 @@ TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
     ASSERT_NE(chain_window(), nullptr);
     std::uint64_t t = chain.events().empty() ? 1 : chain.events().back().t_ns + 1;
     for (int bit = 15; bit >= 0; --bit) {
-        chain.drive(Line::txd, ((0x0A07 >> bit) & 1) != 0, ++t);
-        chain.drive(Line::dtr, true, ++t);
-        chain.drive(Line::dtr, false, ++t);
+        chain.drive(Line::din, ((0x0A07 >> bit) & 1) != 0, ++t);
+        chain.drive(Line::clk, true, ++t);
+        chain.drive(Line::clk, false, ++t);
     }
-    chain.drive(Line::rts, true, ++t);
-    chain.drive(Line::rts, false, ++t);
+    chain.drive(Line::load, true, ++t);
+    chain.drive(Line::load, false, ++t);
     EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:00"));
     window->Timer1_Timer();
     EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:07"));

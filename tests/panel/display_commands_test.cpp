@@ -19,7 +19,7 @@ TEST_F(WindowTest, DisplayOnWakesEveryModuleOfTheChainWithOneLoadPerModule)
         ASSERT_TRUE(chain.chips().module(module).in_shutdown());
     type_into("Text4", QStringLiteral("4"));
     click("Command5");
-    EXPECT_EQ(pulses(chain.events(), Line::rts).size(), 4u);
+    EXPECT_EQ(pulses(chain.events(), Line::load).size(), 4u);
     for (int module = 1; module <= 4; ++module)
         EXPECT_FALSE(chain.chips().module(module).in_shutdown()) << module;
     EXPECT_TRUE(all_at_rest(chain));
@@ -51,7 +51,7 @@ TEST_F(WindowTest, EachCommandSendsItsWordToEveryModuleAndEndsWithTheLinesAtRest
 
 TEST_F(WindowTest, ClearingTheLedsSendsEightDigitWordsPerModule)
 {
-    sim::VirtualChain& chain = *sim::virtual_chain(2);
+    sim::VirtualChain& chain = *chains.chain(2);
     chain.reset(sim::PowerUp::clone, 7);  // digits full of noise, as clone modules start
     open_chain(2);
     type_into("Text4", QStringLiteral("2"));
@@ -62,7 +62,7 @@ TEST_F(WindowTest, ClearingTheLedsSendsEightDigitWordsPerModule)
         EXPECT_EQ(chain.latches()[i].words[0], 0x0100 * (i % 8 + 1)) << i;
     for (int module = 1; module <= 2; ++module)
         for (unsigned digit = 0; digit < 8; ++digit)
-            EXPECT_EQ(chain.chips().module(module).digits[digit], 0) << module << ' ' << digit;
+            EXPECT_EQ(chain.chips().module(module).digit(digit), 0) << module << ' ' << digit;
     EXPECT_TRUE(all_at_rest(chain));
     expect_protocol_timing(chain);
 }
@@ -100,7 +100,7 @@ TEST_F(WindowTest, TheDisplayTestBoxSwitchesTheTestOnAndOff)
 // On the platform's clock, so the busy waits really spin.
 TEST_F(WindowTest, PulsesLastTheirLengthOnTheRealClock)
 {
-    timing::use_counter(nullptr);
+    make_window_on(timing::platform_counter());
     sim::VirtualChain& chain = open_chain(2);
     type_into("Text4", QStringLiteral("2"));
     click("Command12");

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStyleOptionButton>
 
 namespace panel_testing {
@@ -29,7 +30,13 @@ TEST_F(WindowTest, TheWindowHasItsCaptionPlaceAndSize)
 {
     EXPECT_EQ(window->objectName(), QStringLiteral("Terminal"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("BODOSVIT S MAX7219"));
-    EXPECT_EQ(window->geometry(), twips(2055, 1605, 7800, 5865));
+    // The form's client area keeps its place and size on the screen; the menu bar
+    // sits above it, and nothing else shares the window.
+    const QWidget& form = window->form();
+    EXPECT_EQ(QRect(form.mapToGlobal(QPoint(0, 0)), form.size()), twips(2055, 1605, 7800, 5865));
+    EXPECT_EQ(window->geometry().bottom(), twips(2055, 1605, 7800, 5865).bottom());
+    EXPECT_EQ(window->geometry().width(), form.width());
+    EXPECT_EQ(window->menuBar()->geometry().bottom() + 1, form.geometry().top());
 }
 
 TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirFontsAndTexts)

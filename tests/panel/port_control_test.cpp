@@ -20,9 +20,9 @@ using testing_support::all_at_rest;
 
 TEST_F(WindowTest, StartsWithThePortClosedNothingSentAndTheRefreshRunning)
 {
-    EXPECT_EQ(Module1::com_handle, nullptr);
-    EXPECT_EQ(sim::open_virtual_chain(), nullptr);
-    EXPECT_TRUE(sim::virtual_chain(4)->events().empty());
+    EXPECT_FALSE(port->is_open());
+    EXPECT_EQ(port->virtual_chain(), nullptr);
+    EXPECT_TRUE(chains.chain(4)->events().empty());
     EXPECT_EQ(text_of("Text1"), QStringLiteral("COM1:9600,N,8,1"));
     EXPECT_TRUE(text_of("Text2").isEmpty());
     auto& timer = control<QTimer>("Timer1");
@@ -36,15 +36,15 @@ TEST_F(WindowTest, OpenClearsTheLinesAndShowsTheSettingAsTyped)
 {
     type_into("Text1", QStringLiteral("SIM4:9600,N,8,1"));
     click("Command8");
-    const sim::VirtualChain& chain = *sim::virtual_chain(4);
-    EXPECT_EQ(sim::open_virtual_chain(), &chain);
+    const sim::VirtualChain& chain = *chains.chain(4);
+    EXPECT_EQ(port->virtual_chain(), &chain);
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4:9600,N,8,1 : OTEVŘEN"));
     // The three clears were sent to the open port, in this order.
     const auto& events = chain.events();
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].line, Line::dtr);
-    EXPECT_EQ(events[1].line, Line::rts);
-    EXPECT_EQ(events[2].line, Line::txd);
+    EXPECT_EQ(events[0].line, Line::clk);
+    EXPECT_EQ(events[1].line, Line::load);
+    EXPECT_EQ(events[2].line, Line::din);
     for (const auto& event : events)
         EXPECT_FALSE(event.level);
 }
@@ -68,15 +68,15 @@ TEST_F(WindowTest, EveryWayOfLeavingThePortClearsTheLinesAndReleasesIt)
         SCOPED_TRACE(c.what);
         make_window();
         sim::VirtualChain& chain = open_chain(4);
-        Module1::dtr(1);
-        Module1::rts(1);
-        Module1::txd(1);
+        port->dtr(1);
+        port->rts(1);
+        port->txd(1);
         ASSERT_FALSE(all_at_rest(chain));
 
         c.leave();
         EXPECT_TRUE(all_at_rest(chain));
-        EXPECT_EQ(sim::open_virtual_chain(), nullptr);
-        EXPECT_EQ(Module1::com_handle, nullptr);
+        EXPECT_EQ(port->virtual_chain(), nullptr);
+        EXPECT_FALSE(port->is_open());
         if (c.shows_closed)
             EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4 : ZAVŘEN"));
         else
@@ -88,9 +88,9 @@ TEST_F(WindowTest, CloseBeforeAnyOpenOnlyShowsTheSettingClosed)
 {
     click("Command9");
     EXPECT_EQ(text_of("Text2"), QStringLiteral("COM1:9600,N,8,1 : ZAVŘEN"));
-    EXPECT_EQ(Module1::com_handle, nullptr);
-    for (int n = 1; n <= sim::VirtualChain::max_modules; ++n)
-        EXPECT_TRUE(sim::virtual_chain(n)->events().empty()) << n;
+    EXPECT_FALSE(port->is_open());
+    for (int n = 1; n <= sim::VirtualChains::ports; ++n)
+        EXPECT_TRUE(chains.chain(n)->events().empty()) << n;
 }
 
 TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
@@ -103,19 +103,19 @@ TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
     const Case cases[] = {
         // Three characters name no device at all.
         {"COM", [] {}, QString::fromLocal8Bit(std::strerror(ENOENT))},
-        {"SIM4", [] { sim::virtual_chain(4)->open(0); }, QStringLiteral("Device or resource busy")},
-        {"SIM4", [] { sim::virtual_chain(4)->unplug_after(0); }, QStringLiteral("No such device")},
+        {"SIM4", [this] { chains.chain(4)->open(0); }, QStringLiteral("Device or resource busy")},
+        {"SIM4", [this] { chains.chain(4)->unplug_after(0); }, QStringLiteral("No such device")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        sim::virtual_chain(4)->reset();
-        sim::virtual_chain(4)->close();
+        chains.chain(4)->reset();
+        chains.chain(4)->close();
         c.arrange();
         QSignalSpy opened(window.get(), &Terminal::portOpened);
 
         type_into("Text1", QString::fromLatin1(c.setting));
         click("Command8");
-        EXPECT_EQ(Module1::com_handle, nullptr);
+        EXPECT_FALSE(port->is_open());
         EXPECT_EQ(text_of("Text2"), QString::fromLatin1(c.setting) + QStringLiteral(" : NELZE OTEVŘÍT: ") + c.reason);
         EXPECT_EQ(opened.count(), 0);
         // The line shows the start of a long reason, the tool tip all of it.
@@ -123,15 +123,15 @@ TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
         EXPECT_EQ(status->cursorPosition(), 0);
         EXPECT_EQ(status->toolTip(), status->text());
     }
-    sim::virtual_chain(4)->close();
+    chains.chain(4)->close();
 }
 
 TEST_F(WindowTest, OpeningAgainReleasesThePortOpenBefore)
 {
     open_chain(4);
     open_chain(2);
-    EXPECT_FALSE(sim::virtual_chain(4)->is_open());
-    EXPECT_TRUE(sim::virtual_chain(2)->is_open());
+    EXPECT_FALSE(chains.chain(4)->is_open());
+    EXPECT_TRUE(chains.chain(2)->is_open());
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM2 : OTEVŘEN"));
     // Held still, SIM4 would refuse this as busy.
     open_chain(4);
@@ -142,7 +142,7 @@ TEST_F(WindowTest, OnlyTheFirstFourCharactersOfTheSettingNameTheDevice)
 {
     type_into("Text1", QStringLiteral("SIM40:9600,N,8,1"));
     click("Command8");
-    EXPECT_EQ(sim::open_virtual_chain(), sim::virtual_chain(4));
+    EXPECT_EQ(port->virtual_chain(), chains.chain(4));
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM40:9600,N,8,1 : OTEVŘEN"));
 
     // COM10 therefore means COM1. Checked on the name alone: COM1 is this machine's
@@ -179,14 +179,14 @@ TEST_F(WindowTest, SignalsTellWhenThePortOpensClosesAndTheLinesWereDriven)
     QSignalSpy driven(window.get(), &Terminal::linesDriven);
     QSignalSpy unloaded(window.get(), &Terminal::unloaded);
     sim::VirtualChain* open_when_closed = nullptr;
-    QObject::connect(window.get(), &Terminal::portClosed, [&] { open_when_closed = sim::open_virtual_chain(); });
+    QObject::connect(window.get(), &Terminal::portClosed, [&] { open_when_closed = port->virtual_chain(); });
 
     open_chain(4);
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(closed.count(), 0);
     open_chain(2);  // the old port is announced closed while it still is open
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(open_when_closed, sim::virtual_chain(4));
+    EXPECT_EQ(open_when_closed, chains.chain(4));
     EXPECT_EQ(opened.count(), 2);
 
     type_into("Text4", QStringLiteral("1"));
@@ -220,7 +220,7 @@ TEST_F(WindowTest, QuitEndsTheRunningProgramWithoutClosingTheWindow)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(window->isVisible());  // no unload handling ran
     EXPECT_EQ(unloaded.count(), 1);
-    EXPECT_EQ(sim::open_virtual_chain(), nullptr);
+    EXPECT_EQ(port->virtual_chain(), nullptr);
 }
 
 TEST_F(WindowTest, QuitOutsideARunningProgramLeavesLaterEventLoopsWorking)

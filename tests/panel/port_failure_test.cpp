@@ -68,7 +68,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
 
         click("Command9");
         EXPECT_EQ(status(), QStringLiteral("SIM4 : ZAVŘEN"));
-        EXPECT_EQ(sim::open_virtual_chain(), nullptr);
+        EXPECT_EQ(port->virtual_chain(), nullptr);
         // Out of its socket it cannot be opened; back in, it opens at rest and works.
         click("Command8");
         ASSERT_EQ(status(), QStringLiteral("SIM4 : NELZE OTEVŘÍT: No such device"));
@@ -82,7 +82,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
         for (int module = 1; module <= 4; ++module)
             EXPECT_FALSE(chain.chips().module(module).in_shutdown()) << "module " << module;
         EXPECT_TRUE(all_at_rest(chain));
-        EXPECT_TRUE(chain.violations().empty()) << chain.violations().front();
+        EXPECT_TRUE(chain.violations().empty()) << sim::describe(chain.violations().front());
         click("Command9");
     }
 }
@@ -117,8 +117,8 @@ TEST_F(PortFailure, LeavingWithAFailedPortReleasesIt)
         click("Command5");
         ASSERT_EQ(status(), QStringLiteral("SIM4 : CHYBA PORTU"));
         leave();
-        EXPECT_EQ(Module1::com_handle, nullptr);
-        EXPECT_EQ(sim::open_virtual_chain(), nullptr);
+        EXPECT_FALSE(port->is_open());
+        EXPECT_EQ(port->virtual_chain(), nullptr);
 
         chain.replug();
         make_window();

@@ -179,7 +179,7 @@ protected:
     {
         WindowTest::SetUp();
         counter.step_ = 10'000;  // 1 ms a read: waits end after a few reads
-        chain = sim::virtual_chain(modules);
+        chain = chains.chain(modules);
         chain->reset(sim::PowerUp::clone, seed);
         for (int m = 1; m <= modules; ++m) {
             const sim::Max7219& chip = chain->chips().module(m);
@@ -222,8 +222,8 @@ protected:
         if (!testing_support::all_at_rest(*chain))
             return ::testing::AssertionFailure() << "a line is left driven";
         if (!chain->violations().empty())
-            return ::testing::AssertionFailure() << chain->violations().front();
-        if (Module1::line_fault())
+            return ::testing::AssertionFailure() << sim::describe(chain->violations().front());
+        if (port->line_fault())
             return ::testing::AssertionFailure() << "a line call failed";
         if (window->ic_count() != model.ic_count || window->target_ic() != model.target_ic)
             return ::testing::AssertionFailure() << "ic_count " << window->ic_count() << ", target_ic "

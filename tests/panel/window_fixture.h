@@ -3,10 +3,11 @@
 // commands take no time and the recorded line times are exact. Controls are found by
 // their names and worked with the mouse and keyboard.
 #include "panel/terminal.h"
-#include "port/module1.h"
+#include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "support/fake_counter.h"
 #include "support/recording.h"
+#include "timing/clock.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -27,25 +28,25 @@ inline constexpr std::uint64_t ms = 1'000'000;  // in the record's nanoseconds
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Module1::com_close();
-        for (int n = 1; n <= sim::VirtualChain::max_modules; ++n)
-            sim::virtual_chain(n)->reset();
-        make_window();
-    }
+    void SetUp() override { make_window(); }
 
-    void TearDown() override
-    {
-        window.reset();
-        Module1::com_close();
-    }
+    void TearDown() override { window.reset(); }
 
     void make_window()
     {
-        window = std::make_unique<Terminal>();
+        window.reset();
+        window = std::make_unique<Terminal>(*port, *clock);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // A new window, port and clock on another counter (the platform's, say).
+    void make_window_on(timing::Counter& source)
+    {
+        window.reset();
+        port = std::make_unique<port::Port>(source, &chains);
+        clock = std::make_unique<timing::Clock>(source);
+        make_window();
     }
 
     template <class Control = QWidget> Control& control(const char* name)
@@ -82,14 +83,16 @@ protected:
     {
         type_into("Text1", QStringLiteral("SIM%1").arg(modules));
         click("Command8");
-        sim::VirtualChain& chain = *sim::virtual_chain(modules);
-        EXPECT_EQ(sim::open_virtual_chain(), &chain);
+        sim::VirtualChain& chain = *chains.chain(modules);
+        EXPECT_EQ(port->virtual_chain(), &chain);
         chain.clear_record();
         return chain;
     }
 
     testing_support::FakeCounter counter{10'000'000, 0, 100};  // 10 µs a read
-    testing_support::UsingCounter use_counter{counter};
+    sim::VirtualChains chains;
+    std::unique_ptr<port::Port> port = std::make_unique<port::Port>(counter, &chains);
+    std::unique_ptr<timing::Clock> clock = std::make_unique<timing::Clock>(counter);
     std::unique_ptr<Terminal> window;
 };
 
@@ -109,8 +112,8 @@ inline void expect_protocol_timing(const sim::VirtualChain& chain)
 {
     using sim::Line;
     using testing_support::pulses;
-    const auto clock = pulses(chain.events(), Line::dtr);
-    const auto load = pulses(chain.events(), Line::rts);
+    const auto clock = pulses(chain.events(), Line::clk);
+    const auto load = pulses(chain.events(), Line::load);
     for (const auto& pulse : clock)
         EXPECT_GE(pulse.length(), 1 * ms) << "CLK high at " << pulse.rise_ns;
     for (const auto& pulse : load)
@@ -127,7 +130,7 @@ inline void expect_protocol_timing(const sim::VirtualChain& chain)
             EXPECT_GE(next_rise - byte_end, 10 * ms) << "gap after the byte ending at " << byte_end;
         }
     }
-    EXPECT_TRUE(chain.violations().empty()) << chain.violations().front();
+    EXPECT_TRUE(chain.violations().empty()) << sim::describe(chain.violations().front());
 }
 
 }  // namespace panel_testing

@@ -29,13 +29,4 @@ public:
     std::uint64_t reads_ = 0;
 };
 
-// Puts a fake counter in place for the life of a scope.
-class UsingCounter {
-public:
-    explicit UsingCounter(timing::Counter& counter) { timing::use_counter(&counter); }
-    ~UsingCounter() { timing::use_counter(nullptr); }
-    UsingCounter(const UsingCounter&) = delete;
-    UsingCounter& operator=(const UsingCounter&) = delete;
-};
-
 }  // namespace testing_support

@@ -39,9 +39,9 @@ inline std::vector<bool> clocked_bits(const std::vector<sim::LineEvent>& events)
     bool din = false;
     bool clk = false;
     for (const auto& event : events) {
-        if (event.line == sim::Line::txd)
+        if (event.line == sim::Line::din)
             din = event.level;
-        if (event.line == sim::Line::dtr) {
+        if (event.line == sim::Line::clk) {
             if (event.level && !clk)
                 bits.push_back(din);
             clk = event.level;
@@ -52,7 +52,7 @@ inline std::vector<bool> clocked_bits(const std::vector<sim::LineEvent>& events)
 
 inline bool all_at_rest(const sim::VirtualChain& chain)
 {
-    return !chain.level(sim::Line::dtr) && !chain.level(sim::Line::rts) && !chain.level(sim::Line::txd);
+    return !chain.level(sim::Line::clk) && !chain.level(sim::Line::load) && !chain.level(sim::Line::din);
 }
 
 }  // namespace testing_support

@@ -1,35 +1,23 @@
 #pragma once
-// A fast clock and one operator's sitting of line traffic, for the fault tests.
-#include "chain/chain.h"
-#include "port/module1.h"
-#include "support/fake_counter.h"
-#include "timing/module2.h"
+// One operator's sitting of line traffic, for the fault tests.
+#include "chain/commands.h"
+#include "chip/registers.h"
+#include "port/port.h"
+#include "timing/clock.h"
 
 namespace testing_support {
 
-// Waits take a few counter reads each.
-class FastClock {
-public:
-    FastClock() : use_(counter_) { Module2::timer_init(); }
-
-private:
-    testing_support::FakeCounter counter_{10'000'000, 0, 10'000};  // 1 ms a read
-    testing_support::UsingCounter use_;
-};
-
 // What an operator might do in one sitting: display on, a word typed by hand into
-// module 2, all digits cleared. Every kind of line traffic the panel makes.
-inline void session()
+// module 2, all digits cleared. Every kind of line traffic the panel makes, each
+// command run as the panel runs it.
+inline void session(port::Port& port, timing::Clock& clock)
 {
-    chain::broadcast(12, 1, 2);
-    for (double typed : {10.0, 5.0}) {
-        chain::vystup(typed);
-        Module1::rts(0);
-        Module1::dtr(0);
-        Module1::txd(0);
-    }
-    chain::place_word(2);
-    chain::clear_digits(1);
+    chain::Link link(port, clock);
+    chain::run(link, [](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, 2); });
+    for (std::uint8_t typed : {std::uint8_t{10}, std::uint8_t{5}})
+        chain::run(link, [typed](chain::Link& l) { chain::shift_then_rest(l, typed); });
+    chain::run(link, [](chain::Link& l) { chain::place_word(l, 2); });
+    chain::run(link, [](chain::Link& l) { chain::clear_digits(l, 1); });
 }
 
 }  // namespace testing_support

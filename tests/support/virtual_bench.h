@@ -1,10 +1,11 @@
 #pragma once
-// A virtual chain on a fake counter, opened through the port lines as the panel opens it:
+// A virtual chain on a fake counter, opened through a port as the panel opens it:
 // protocol tests run in microseconds and their recorded times are exact.
-#include "port/module1.h"
+#include "chain/link.h"
+#include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "support/fake_counter.h"
-#include "timing/module2.h"
+#include "timing/clock.h"
 
 #include <string>
 
@@ -12,25 +13,25 @@ namespace testing_support {
 
 class VirtualBench {
 public:
-    explicit VirtualBench(int modules = 4) : use_(counter_)
+    // `step` counter ticks pass at every read: 100 is 10 µs a read at 10 MHz.
+    explicit VirtualBench(int modules = 4, std::uint64_t step = 100) : counter{10'000'000, 0, step}
     {
-        Module1::com_close();
-        chain_ = sim::virtual_chain(modules);
-        chain_->reset();
-        Module1::com_open("SIM" + std::to_string(modules));
-        Module2::timer_init();
+        chain_ = chains.chain(modules);
+        port.com_open("SIM" + std::to_string(modules));
+        clock.timer_init();
         chain_->clear_record();
     }
-    ~VirtualBench() { Module1::com_close(); }
-    VirtualBench(const VirtualBench&) = delete;
-    VirtualBench& operator=(const VirtualBench&) = delete;
 
     sim::VirtualChain& chain() { return *chain_; }
     const sim::Max7219& module(int number) const { return chain_->chips().module(number); }
+    chain::Link link() { return chain::Link(port, clock); }
+
+    FakeCounter counter;
+    timing::Clock clock{counter};
+    sim::VirtualChains chains;
+    port::Port port{counter, &chains};
 
 private:
-    FakeCounter counter_{10'000'000, 0, 100};  // 10 µs a read
-    UsingCounter use_;
     sim::VirtualChain* chain_ = nullptr;
 };
 

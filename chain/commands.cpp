@@ -1,0 +1,84 @@
+#include "chain/commands.h"
+
+#include "chip/registers.h"
+
+namespace chain {
+namespace {
+
+// Register and value, each followed by the gap the chips are given between bytes.
+void shift_word(Link& link, std::uint8_t register_address, std::uint8_t value)
+{
+    vystup(link, register_address);
+    link.wait_ms(byte_gap_ms);
+    vystup(link, value);
+    link.wait_ms(byte_gap_ms);
+}
+
+}  // namespace
+
+void vystup(Link& link, std::uint8_t byte)
+{
+    link.rts(false);
+    for (unsigned mask = 128; mask > 0; mask /= 2) {
+        link.txd((mask & byte) > 0);
+        link.dtr(true);
+        link.wait_ms(clock_high_ms);
+        link.dtr(false);
+    }
+}
+
+void latch(Link& link)
+{
+    link.rts(true);
+    link.wait_ms(load_ms);
+    link.rts(false);
+    link.dtr(false);
+    link.txd(false);
+}
+
+void shift_then_rest(Link& link, std::uint8_t byte)
+{
+    vystup(link, byte);
+    link.rts(false);
+    link.dtr(false);
+    link.txd(false);
+}
+
+void broadcast(Link& link, std::uint8_t register_address, std::uint8_t value, std::uint64_t passes)
+{
+    link.plan_words(passes);
+    for (std::uint64_t pass = 0; pass < passes; ++pass) {
+        shift_word(link, register_address, value);
+        latch(link);
+        link.end_of_word();
+    }
+}
+
+void clear_digits(Link& link, std::uint64_t passes)
+{
+    // Eight words a pass; a pass can overflow no count a caller can wait for.
+    link.plan_words(passes * chip::digit_count);
+    for (std::uint64_t pass = 0; pass < passes; ++pass)
+        for (unsigned digit = 0; digit < chip::digit_count; ++digit) {
+            shift_word(link, chip::reg::digit(digit), 0);
+            latch(link);
+            link.end_of_word();
+        }
+}
+
+void place_word(Link& link, std::uint64_t zero_bytes)
+{
+    // The No-Op words go in before anything latches, so a stop between them leaves every
+    // register as it was.
+    link.plan_words(zero_bytes / 2 + 1);
+    for (std::uint64_t sent = 1; sent <= zero_bytes; ++sent) {
+        vystup(link, chip::reg::no_op);
+        link.wait_ms(byte_gap_ms);
+        if (sent % 2 == 0)
+            link.end_of_word();
+    }
+    latch(link);
+    link.end_of_word();
+}
+
+}  // namespace chain

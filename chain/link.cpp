@@ -1,0 +1,61 @@
+#include "chain/link.h"
+
+#include "port/port.h"
+#include "timing/clock.h"
+
+namespace chain {
+namespace {
+
+void check(bool succeeded)
+{
+    if (!succeeded)
+        throw PortFailed();
+}
+
+}  // namespace
+
+void Link::dtr(bool on) { check(port_.dtr(on ? 1 : 0)); }
+
+void Link::rts(bool on) { check(port_.rts(on ? 1 : 0)); }
+
+void Link::txd(bool on) { check(port_.txd(on ? 1 : 0)); }
+
+void Link::wait_ms(double ms) { clock_.wait_ms(ms); }
+
+void Link::plan_words(std::uint64_t words)
+{
+    if (progress_)
+        progress_->plan(words);
+}
+
+void Link::end_of_word()
+{
+    if (!progress_)
+        return;
+    progress_->word_done();
+    if (progress_->stop_requested())
+        throw Stopped();
+}
+
+void Link::rest_lines() noexcept
+{
+    port_.dtr(0);
+    port_.rts(0);
+    port_.txd(0);
+}
+
+Outcome run(Link& link, const std::function<void(Link&)>& command)
+{
+    try {
+        command(link);
+        return Outcome::done;
+    } catch (const PortFailed&) {
+        link.rest_lines();
+        return Outcome::port_failed;
+    } catch (const Stopped&) {
+        link.rest_lines();
+        return Outcome::stopped;
+    }
+}
+
+}  // namespace chain

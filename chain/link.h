@@ -1,0 +1,87 @@
+#pragma once
+// What a chain command touches: the port's three outputs and the clock that times
+// them. A failed line call ends the command at once (PortFailed); a stop asked for
+// from elsewhere ends it at the next word boundary (Stopped), where the chips hold
+// only whole words.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace port {
+class Port;
+}
+namespace timing {
+class Clock;
+}
+
+namespace chain {
+
+struct PortFailed : std::runtime_error {
+    PortFailed() : std::runtime_error("a port line call failed") {}
+};
+
+struct Stopped : std::runtime_error {
+    Stopped() : std::runtime_error("stopped at a word boundary") {}
+};
+
+// How far the running command has got, and the request to stop it. Written by the
+// command, read and stopped from any thread.
+class Progress {
+public:
+    void plan(std::uint64_t words) { planned_ += words; }
+    void word_done() { ++done_; }
+    std::uint64_t planned() const { return planned_; }
+    std::uint64_t done() const { return done_; }
+
+    void request_stop() { stop_ = true; }
+    bool stop_requested() const { return stop_; }
+
+private:
+    std::atomic<std::uint64_t> planned_ = 0;
+    std::atomic<std::uint64_t> done_ = 0;
+    std::atomic<bool> stop_ = false;
+};
+
+class Link {
+public:
+    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr)
+        : port_(port), clock_(clock), progress_(progress)
+    {
+    }
+
+    // Exactly as the port's own calls; each throws PortFailed when the call fails.
+    void dtr(bool on);  // CLK
+    void rts(bool on);  // LOAD
+    void txd(bool on);  // DIN
+    void wait_ms(double ms);
+
+    // The command will send this many more words.
+    void plan_words(std::uint64_t words);
+    // A word has gone out whole; throws Stopped when a stop was asked for.
+    void end_of_word();
+
+    // CLK, LOAD and DIN cleared, whatever the port says: for the way out of a command
+    // that failed or was stopped.
+    void rest_lines() noexcept;
+
+    port::Port& port() const { return port_; }
+    timing::Clock& clock() const { return clock_; }
+
+private:
+    port::Port& port_;
+    timing::Clock& clock_;
+    Progress* progress_;
+};
+
+enum class Outcome {
+    done,         // the command ran to its end
+    port_failed,  // a line call failed; nothing more was sent
+    stopped,      // stopped at a word boundary
+};
+
+// Runs one command on the link. However it ends, the lines are left at rest: a command
+// that ran to its end rests them itself, one that failed or stopped is rested here.
+Outcome run(Link& link, const std::function<void(Link&)>& command);
+
+}  // namespace chain

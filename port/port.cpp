@@ -1,0 +1,80 @@
+#include "port/port.h"
+
+#include "port/device_names.h"
+#include "sim/virtual_chain.h"
+
+#include <climits>
+
+namespace port {
+
+Port::Port(timing::Counter& counter, sim::VirtualChains* virtual_chains)
+    : counter_(counter), virtual_chains_(virtual_chains)
+{
+}
+
+int Port::com_open(std::string_view setting_text)
+{
+    com_close();
+    const std::string name = first_characters(setting_text, 4);
+    Opened opened;
+    if (const auto n = virtual_modules(name)) {
+        sim::VirtualChain* chain = virtual_chains_ ? virtual_chains_->chain(*n) : nullptr;
+        if (chain)
+            opened = open_virtual_port(*chain, counter_);
+        else
+            opened.error = "No such file or directory";
+    } else {
+        opened = open_platform_port(name);
+    }
+    return open_device(std::move(opened));
+}
+
+int Port::open_device(Opened opened)
+{
+    com_close();
+    com_handle = std::move(opened.device);
+    open_chain_ = opened.chain;
+    failed_line_call_ = false;
+    if (!com_handle) {
+        last_open_error_ = opened.error.empty() ? std::string("unknown error") : opened.error;
+        return 0;
+    }
+    last_open_error_.clear();
+    if (opened.handle <= 0)
+        return 0;
+    return opened.handle > INT_MAX ? INT_MAX : static_cast<int>(opened.handle);
+}
+
+void Port::com_close()
+{
+    com_handle.reset();
+    open_chain_ = nullptr;
+}
+
+bool Port::remember(bool succeeded)
+{
+    if (!succeeded)
+        failed_line_call_ = true;
+    return succeeded;
+}
+
+bool Port::dtr(std::int16_t state) { return !com_handle || remember(com_handle->set_dtr(state == 1)); }
+
+bool Port::rts(std::int16_t state) { return !com_handle || remember(com_handle->set_rts(state == 1)); }
+
+bool Port::txd(std::int16_t state) { return !com_handle || remember(com_handle->set_break(state == 1)); }
+
+std::uint32_t Port::modem_status()
+{
+    if (!com_handle)
+        return 0;
+    return com_handle->modem_status().value_or(0);
+}
+
+int Port::modem_inputs() { return static_cast<int>((modem_status() / 16) & 15); }
+int Port::cts() { return (modem_status() & ms_cts_on) != 0 ? 1 : 0; }
+int Port::dsr() { return (modem_status() & ms_dsr_on) != 0 ? 1 : 0; }
+int Port::ring() { return (modem_status() & ms_ring_on) != 0 ? 1 : 0; }
+int Port::dcd() { return (modem_status() & ms_rlsd_on) != 0 ? 1 : 0; }
+
+}  // namespace port

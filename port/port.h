@@ -1,0 +1,70 @@
+#pragma once
+// The port lines: the one port handle, three outputs and four inputs of a serial port
+// used as a small digital port. No byte is ever sent or received through it.
+#include "port/line_device.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sim {
+class VirtualChains;
+}
+
+namespace port {
+
+class Port {
+public:
+    // Line calls on a virtual port are stamped with `counter`'s time; "SIMn" opens
+    // the chains of `virtual_chains` (none when it is null).
+    Port(timing::Counter& counter, sim::VirtualChains* virtual_chains);
+    ~Port() { com_close(); }
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    // Opens the device named by the first four characters of the setting text ("COM1"
+    // from "COM1:9600,N,8,1"). A port still open is closed first. Returns 0 when the
+    // open failed, otherwise the handle value.
+    int com_open(std::string_view setting_text);
+    void com_close();
+    bool is_open() const { return com_handle != nullptr; }
+    // Takes over a device opened elsewhere, as com_open does with the one it opens; a
+    // port still open is closed first. Returns as com_open does.
+    int open_device(Opened opened);
+
+    // Exactly 1 sets the line; every other value clears it. False when the call failed
+    // on the open port; a closed port has nothing to fail.
+    bool dtr(std::int16_t state);  // CLK
+    bool rts(std::int16_t state);  // LOAD
+    bool txd(std::int16_t state);  // DIN, through the break condition
+
+    // The inputs, each read once; a failed read reads as all off.
+    int modem_inputs();  // bit 0 CTS, bit 1 DSR, bit 2 RING, bit 3 RLSD
+    int cts();
+    int dsr();
+    int ring();
+    int dcd();
+
+    // The system's reason why the last com_open failed; empty after a good one.
+    const std::string& open_error() const { return last_open_error_; }
+    // True once a line call has failed on the open port (an adapter pulled out
+    // mid-command), until the next open.
+    bool line_fault() const { return failed_line_call_; }
+    // The virtual chain behind the open port; null when the port is closed or real.
+    sim::VirtualChain* virtual_chain() const { return com_handle ? open_chain_ : nullptr; }
+
+private:
+    bool remember(bool succeeded);
+    std::uint32_t modem_status();
+
+    timing::Counter& counter_;
+    sim::VirtualChains* virtual_chains_;
+    std::unique_ptr<LineDevice> com_handle;  // null while closed or after a failed open
+    sim::VirtualChain* open_chain_ = nullptr;
+    std::string last_open_error_;
+    std::atomic<bool> failed_line_call_ = false;  // may be looked at from another thread
+};
+
+}  // namespace port
