@@ -7,13 +7,15 @@ CommandRunner::CommandRunner(port::Port& port, timing::Clock& clock, QObject* pa
 {
 }
 
-void CommandRunner::run(const Command& command)
+void CommandRunner::run(const Command& command, const Done& done)
 {
     chain::Progress progress;
     chain::Link link(port_, clock_, &progress);
     running_ = &progress;
     const Outcome outcome = chain::run(link, command);
     running_ = nullptr;
+    if (done)
+        done(outcome);
     emit finished(outcome);
 }
 

@@ -23,11 +23,14 @@ class CommandRunner : public QObject {
     Q_OBJECT
 public:
     using Command = std::function<void(chain::Link&)>;
+    using Done = std::function<void(Outcome)>;
 
     CommandRunner(port::Port& port, timing::Clock& clock, QObject* parent = nullptr);
 
-    // Runs `command` to its end before returning.
-    void run(const Command& command);
+    // Runs `command` on the lines, then `done` (if any) on this object's thread with how
+    // it ended, then `finished`. Callers must not assume the command has run when this
+    // returns, nor touch widgets from inside the command: hand results to `done`.
+    void run(const Command& command, const Done& done = {});
 
     // Asks the command that is running to stop at its next word boundary.
     void stop();

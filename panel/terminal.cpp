@@ -202,14 +202,15 @@ void Terminal::run(const panel::CommandRunner::Command& command)
 void Terminal::command_ended(panel::Outcome)
 {
     if (port_.is_open() && port_.line_fault())
-        show_status(Text1->text() + QStringLiteral(" : CHYBA PORTU"));
+        show_verdict(QStringLiteral("CHYBA PORTU"));
     emit linesDriven();
 }
 
 // A failure's reason can be longer than the status line: the line shows its start,
 // where the setting and the verdict are, and the whole text as its tool tip.
-void Terminal::show_status(const QString& text)
+void Terminal::show_verdict(const QString& verdict)
 {
+    const QString text = Text1->text() + QStringLiteral(" : ") + verdict;
     Text2->setText(text);
     Text2->setCursorPosition(0);
     Text2->setToolTip(text);
@@ -219,16 +220,15 @@ void Terminal::Command8_Click()
 {
     if (port_.is_open())
         emit portClosed();  // com_open closes it first
-    const QString setting = Text1->text();
-    port_.com_open(setting.toStdString());
+    port_.com_open(Text1->text().toStdString());
     clear_lines();
     if (!port_.is_open())
-        show_status(setting + QStringLiteral(" : NELZE OTEVŘÍT: ") +
-                    QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
+        show_verdict(QStringLiteral("NELZE OTEVŘÍT: ") +
+                     QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
     else if (port_.line_fault())
-        show_status(setting + QStringLiteral(" : CHYBA PORTU"));
+        show_verdict(QStringLiteral("CHYBA PORTU"));
     else
-        show_status(setting + QStringLiteral(" : OTEVŘEN"));
+        show_verdict(QStringLiteral("OTEVŘEN"));
     Timer1->setInterval(refresh_ms);
     clock_.timer_init();
     if (port_.is_open())
@@ -238,7 +238,7 @@ void Terminal::Command8_Click()
 void Terminal::Command9_Click()
 {
     close_port();
-    show_status(Text1->text() + QStringLiteral(" : ZAVŘEN"));
+    show_verdict(QStringLiteral("ZAVŘEN"));
 }
 
 void Terminal::Command1_Click() { Command9_Click(); }

@@ -41,6 +41,8 @@ public:
     QWidget& form() const { return *form_; }
     // The menu of that title in the menu bar, made at its end when there is none yet.
     QMenu* menu(const QString& title);
+    // The status line: the port setting as it stands, then " : " and the verdict.
+    void show_verdict(const QString& verdict);
 
     // The panel's numbers, 0 until the operator types into their boxes.
     double ic_count() const { return ic_count_; }
@@ -93,7 +95,6 @@ private:
     void run(const panel::CommandRunner::Command& command);
     void broadcast(std::uint8_t register_address, std::uint8_t value);
     void command_ended(panel::Outcome outcome);
-    void show_status(const QString& text);
     QCheckBox* grid_box(int column, int row) const;
 
     port::Port& port_;

@@ -8,7 +8,11 @@ namespace {
 class VirtualPort final : public LineDevice {
 public:
     VirtualPort(sim::VirtualChain& chain, timing::Counter& counter) : chain_(chain), counter_(counter) {}
-    ~VirtualPort() override { chain_.close(); }
+    ~VirtualPort() override
+    {
+        const std::lock_guard hold(chain_.mutex());
+        chain_.close();
+    }
     VirtualPort(const VirtualPort&) = delete;
     VirtualPort& operator=(const VirtualPort&) = delete;
 
@@ -18,6 +22,7 @@ public:
     // The chips drive none of the port's inputs.
     std::optional<std::uint32_t> modem_status() override
     {
+        const std::lock_guard hold(chain_.mutex());
         if (chain_.unplugged())
             return std::nullopt;
         return 0u;
@@ -26,7 +31,12 @@ public:
 private:
     // Stamped with the clock's own counter, so a test's fake counter puts its own
     // times into the record.
-    bool drive(sim::Line line, bool on) { return chain_.drive(line, on, timing::now_ns(counter_)); }
+    bool drive(sim::Line line, bool on)
+    {
+        const std::uint64_t t_ns = timing::now_ns(counter_);
+        const std::lock_guard hold(chain_.mutex());
+        return chain_.drive(line, on, t_ns);
+    }
 
     sim::VirtualChain& chain_;
     timing::Counter& counter_;
@@ -37,6 +47,7 @@ private:
 Opened open_virtual_port(sim::VirtualChain& chain, timing::Counter& counter)
 {
     Opened result;
+    const std::lock_guard hold(chain.mutex());
     if (chain.unplugged()) {
         result.error = "No such device";
         return result;

@@ -33,6 +33,12 @@ void ChipChain::power_up(PowerUp mode, std::uint32_t seed)
     }
 }
 
+void ChipChain::rewire(int modules, PowerUp mode, std::uint32_t seed)
+{
+    chips_.resize(static_cast<std::size_t>(modules < 1 ? 1 : modules));
+    power_up(mode, seed);
+}
+
 void ChipChain::clock_rising(bool din)
 {
     bool carry = din;

@@ -45,6 +45,8 @@ public:
 
     int modules() const { return static_cast<int>(chips_.size()); }
     void power_up(PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
+    // Another number of modules (at least 1), all of them powered up afresh.
+    void rewire(int modules, PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
 
     // Rising CLK: every chip shifts; module k+1 takes the bit that left module k.
     void clock_rising(bool din);

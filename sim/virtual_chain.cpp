@@ -13,7 +13,7 @@ std::string describe(const Violation& violation)
     return std::to_string(violation.t_ns) + " ns: " + rule;
 }
 
-VirtualChain::VirtualChain(int modules) : chips_(modules)
+VirtualChain::VirtualChain(int modules) : chips_(modules < max_modules ? modules : max_modules)
 {
     spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
 }
@@ -89,6 +89,16 @@ void VirtualChain::replug() { calls_left_ = UINT64_MAX; }
 void VirtualChain::reset(PowerUp mode, std::uint32_t seed)
 {
     chips_.power_up(mode, seed);
+    levels_ = {};
+    replug();
+    clear_record();
+}
+
+void VirtualChain::rewire(int modules, PowerUp mode, std::uint32_t seed)
+{
+    chips_.rewire(modules < max_modules ? modules : max_modules, mode, seed);
+    spare_words_.clear();
+    spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
     levels_ = {};
     replug();
     clear_record();

@@ -2,12 +2,15 @@
 // A chain of MAX7219 modules behind a virtual port: it takes the three line levels,
 // records every line call with its time, feeds the chips, remembers what each LOAD
 // latched, and notes every breach of the protocol's rules.
+// A chain is not guarded on its own: where one thread drives it and another looks at
+// it, both hold mutex() around every call (the virtual port does for its calls).
 #include "chip/lines.h"
 #include "sim/max7219.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,10 +49,13 @@ class VirtualChain {
 public:
     // The record keeps the newest events; older ones are dropped past this size.
     static constexpr std::size_t record_limit = 1u << 20;
+    // The longest chain a virtual port can have.
+    static constexpr int max_modules = 64;
 
     explicit VirtualChain(int modules);
 
     int modules() const { return chips_.modules(); }
+    std::mutex& mutex() const { return mutex_; }
 
     // Port side. One open at a time, like a real port; opening leaves the lines at rest.
     bool open(std::uint64_t t_ns);
@@ -69,6 +75,8 @@ public:
 
     // Power cycle: chips power up, lines low, record cleared, adapter plugged in.
     void reset(PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
+    // A power cycle with another number of modules, 1 .. max_modules.
+    void rewire(int modules, PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
     void clear_record();
 
     const std::vector<LineEvent>& events() const { return events_; }
@@ -83,6 +91,7 @@ private:
     void note(Rule rule, std::uint64_t t_ns);
     template <class T> static void keep_newest(std::vector<T>& record);
 
+    mutable std::mutex mutex_;
     ChipChain chips_;
     bool open_ = false;
     LineLevels levels_;
@@ -94,8 +103,9 @@ private:
     std::vector<Violation> violations_;
 };
 
-// The chains behind "SIM1" .. "SIM9", each made on first use and kept as long as this
-// bench lives, as modules stay powered while the port is closed.
+// The chains behind "SIM1" .. "SIM9", each made on first use with n modules and kept as
+// long as this bench lives, as modules stay powered while the port is closed. A chain
+// can be rewired to another length afterwards.
 class VirtualChains {
 public:
     static constexpr int ports = 9;

@@ -119,3 +119,36 @@ TEST(VirtualChain, OneOpenAtATimeAndUnplugFailsEveryCall)
 }
 
 }  // namespace
+
+namespace {
+
+// A virtual chain can be rewired to another length, as a power cycle: the words then
+// travel through every module of the new chain.
+TEST(VirtualChain, RewiringChangesTheLengthAndPowersUpAfresh)
+{
+    sim::VirtualChain chain(4);
+    ASSERT_TRUE(chain.open(0));
+    std::uint64_t t = 1;
+    shift_word(chain, 0x0C01, t);
+    load(chain, t);
+    for (int modules : {64, 1, 9}) {
+        SCOPED_TRACE(modules);
+        chain.rewire(modules);
+        EXPECT_EQ(chain.modules(), modules);
+        EXPECT_TRUE(chain.events().empty());
+        EXPECT_TRUE(chain.chips().module(1).in_shutdown()) << "powered up afresh";
+        for (int m = 0; m < modules; ++m)
+            shift_word(chain, 0x0C01, t);
+        load(chain, t);
+        for (int m = 1; m <= modules; ++m)
+            EXPECT_FALSE(chain.chips().module(m).in_shutdown()) << "module " << m;
+        ASSERT_EQ(chain.latches().size(), 1u);
+        EXPECT_EQ(chain.latches()[0].words.size(), static_cast<std::size_t>(modules));
+    }
+    chain.rewire(1000);
+    EXPECT_EQ(chain.modules(), sim::VirtualChain::max_modules);
+    chain.rewire(0);
+    EXPECT_EQ(chain.modules(), 1);
+}
+
+}  // namespace
