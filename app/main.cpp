@@ -7,10 +7,32 @@
 #include "timing/clock.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("bodosvit"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BODOSVIT_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("bodosvit"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ovládací panel řetězce budičů LED MAX7219 na řídicích linkách sériového portu."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+
+    // --help and --version answer without a display; Qt's own options (-platform …)
+    // are taken out of argv by QApplication, and whatever remains is refused.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        QCoreApplication answer(argc, argv);
+        parser.process(answer);
+    }
+
     QApplication app(argc, argv);
+    parser.process(app);
     timing::Counter& counter = timing::platform_counter();
     timing::Clock clock(counter);
     sim::VirtualChains virtual_chains;

@@ -1,6 +1,7 @@
 #include "port/device_posix.h"
 
 #include "port/device_names.h"
+#include "port/permission_hint.h"
 
 #include <cerrno>
 #include <cstring>
@@ -149,7 +150,7 @@ Opened open_tty(const std::string& path)
     };
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result.error = reason(errno);
+        result.error = open_refusal(errno, path);  // says what to do when it is a matter of permission
         release_claim();
         return result;
     }
