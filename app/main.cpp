@@ -1,6 +1,6 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; nothing is read or kept.
-#include "panel/chain_window.h"
+#include "panel/chain_window_host.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"

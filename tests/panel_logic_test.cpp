@@ -1,9 +1,11 @@
 #include "panel/byte_entry.h"
 #include "panel/number_text.h"
+#include "panel/tick_step.h"
 #include "panel/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -116,6 +118,41 @@ TEST(ZeroBytesTo, ReachTheTargetOrSendNothing)
     };
     for (const auto& c : cases)
         EXPECT_EQ(panel::zero_bytes_to(c.target), c.zero_bytes) << c.target;
+}
+
+TEST(TickStep, SmallestOneTwoOrFiveTimesAPowerOfTenAtLeastTheGapApart)
+{
+    struct Case {
+        double ns_per_pixel;
+        double min_pixels;
+        double step;
+    };
+    const Case cases[] = {
+        {1000, 70, 1e5},          // 70 µs wanted: 50 µs is too close
+        {50, 70, 5000},           // the strip's finest zoom
+        {10, 100, 1000},          // exact powers of ten are steps themselves
+        {1, 1, 1},
+        {1e6, 1, 1e6},
+        {2, 1, 2},                // and so are exact twos and fives
+        {5, 1, 5},
+        {1000.001, 1, 2000},      // just over a boundary takes the next step
+        {2000.001, 1, 5000},
+        {5000.001, 1, 10000},
+        {999.999, 1, 1000},       // just under takes the boundary
+        {1999.999, 1, 2000},
+        {4999.999, 1, 5000},
+        {1e12, 70, 1e14},         // hours per pixel
+        {3e15, 1, 5e15},
+        {1e-3, 70, 0.1},          // far below a nanosecond
+        {1.5e-9, 1, 2e-9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ns_per_pixel << " ns/px, " << c.min_pixels << " px");
+        EXPECT_DOUBLE_EQ(panel::tick_step_ns(c.ns_per_pixel, c.min_pixels), c.step);
+    }
+    // The last double on either side of a power of ten.
+    EXPECT_DOUBLE_EQ(panel::tick_step_ns(std::nextafter(1000.0, 0.0), 1), 1000);
+    EXPECT_DOUBLE_EQ(panel::tick_step_ns(std::nextafter(1000.0, 2000.0), 1), 2000);
 }
 
 }  // namespace

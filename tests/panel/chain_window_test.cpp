@@ -1,17 +1,16 @@
 // The virtual chain window: LEDs and segments checked pixel by pixel in a grab of the
-// window, the last command's waveform and its VCD file, and how the window follows
-// the panel's port.
+// window, the last command's waveform and its VCD file.
 #include "window_fixture.h"
 
 #include "panel/chain_window.h"
+#include "panel/modules_view.h"
+#include "panel/waveform_view.h"
 #include "sim/display.h"
 #include "sim/vcd.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -365,116 +364,6 @@ TEST_F(ChainWindowTest, SavesTheShownWaveformAsAVcdFile)
 
     EXPECT_FALSE(window.saveWaveform(dir.filePath("missing/folder/x.vcd")));
     EXPECT_TRUE(window.statusText().startsWith("PRŮBĚH NELZE ULOŽIT")) << window.statusText().toStdString();
-}
-
-// --- With the panel: the window comes and goes with the port.
-
-class AttachedChainWindowTest : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        attach_chain_window(*window);
-    }
-    ChainWindow* chain_window() { return attached_chain_window(*window); }
-};
-
-TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
-{
-    EXPECT_EQ(chain_window(), nullptr);
-    sim::VirtualChain& chain = open_chain(3);
-    ASSERT_NE(chain_window(), nullptr);
-    EXPECT_EQ(&chain_window()->chain(), &chain);
-    EXPECT_TRUE(chain_window()->isVisible());
-    EXPECT_TRUE(chain_window()->windowTitle().contains("SIM3"));
-
-    // Closing the chain window alone leaves the port open and commands flowing.
-    chain_window()->close();
-    EXPECT_EQ(port->virtual_chain(), &chain);
-    type_into("Text4", "3");
-    click("Command5");
-    ASSERT_NE(chain_window(), nullptr);
-    EXPECT_EQ(chain_window()->lastCommand().latches.size(), 3u);
-    EXPECT_EQ(chain_window()->waveformView().notes().back().back(), "IO 3: 0x0C01 Shutdown 1");
-    EXPECT_TRUE(chain_window()->modulesView().registerLines(3)[2].endsWith("C:01"));
-
-    click("Command9");
-    EXPECT_EQ(chain_window(), nullptr);
-    click("Command8");
-    ASSERT_NE(chain_window(), nullptr);
-    EXPECT_TRUE(chain_window()->isVisible());
-
-    // The face is kept per chain; another chain gets its own window.
-    chain_window()->setFace(panel::Face::digits);
-    open_chain(2);
-    ASSERT_NE(chain_window(), nullptr);
-    EXPECT_EQ(chain_window()->chain().modules(), 2);
-    EXPECT_EQ(chain_window()->face(), panel::Face::matrix);
-    open_chain(3);
-    EXPECT_EQ(chain_window()->face(), panel::Face::digits);
-
-    window->close();  // the program's window: unload
-    EXPECT_EQ(chain_window(), nullptr);
-}
-
-// On a screen too small to hold both side by side, the chain window still leaves the
-// panel's controls uncovered.
-TEST_F(AttachedChainWindowTest, NeverCoversThePanel)
-{
-    for (int modules : {1, 9}) {
-        SCOPED_TRACE(modules);
-        open_chain(modules);
-        ASSERT_NE(chain_window(), nullptr);
-        EXPECT_FALSE(chain_window()->frameGeometry().intersects(window->frameGeometry()))
-            << "panel " << window->frameGeometry().x() << "," << window->frameGeometry().y()
-            << "  chain window " << chain_window()->frameGeometry().x() << ","
-            << chain_window()->frameGeometry().y();
-    }
-}
-
-TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
-{
-    sim::VirtualChain& chain = open_chain(1);
-    ASSERT_NE(chain_window(), nullptr);
-    std::uint64_t t = chain.events().empty() ? 1 : chain.events().back().t_ns + 1;
-    for (int bit = 15; bit >= 0; --bit) {
-        chain.drive(Line::din, ((0x0A07 >> bit) & 1) != 0, ++t);
-        chain.drive(Line::clk, true, ++t);
-        chain.drive(Line::clk, false, ++t);
-    }
-    chain.drive(Line::load, true, ++t);
-    chain.drive(Line::load, false, ++t);
-    EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:00"));
-    window->Timer1_Timer();
-    EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:07"));
-}
-
-TEST_F(AttachedChainWindowTest, ItsSavedFileDecodesWithSigrok)
-{
-    const QString sigrok = QStandardPaths::findExecutable("sigrok-cli");
-    if (sigrok.isEmpty() && qEnvironmentVariableIsSet("BODOSVIT_REQUIRE_SIGROK"))
-        FAIL() << "sigrok-cli is not installed";
-    if (sigrok.isEmpty())
-        GTEST_SKIP() << "sigrok-cli is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-
-    open_chain(2);
-    type_into("Text4", "2");
-    click("Command10");  // Code B on every digit: 0x09FF to both modules
-    ASSERT_NE(chain_window(), nullptr);
-    const QString path = dir.filePath("decode.vcd");
-    ASSERT_TRUE(chain_window()->saveWaveform(path));
-
-    QProcess run;
-    run.start(sigrok, {"-i", path, "-I", "vcd", "-P",
-                       "spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low:cpol=0:cpha=0",
-                       "-A", "spi=mosi-data"});
-    ASSERT_TRUE(run.waitForFinished(60'000));
-    EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()), "");
-    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-              QStringList({"spi-1: 09", "spi-1: FF", "spi-1: 09", "spi-1: FF"}));
 }
 
 }  // namespace

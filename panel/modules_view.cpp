@@ -1,0 +1,340 @@
+#include "panel/modules_view.h"
+
+#include "panel/toolkit.h"
+#include "sim/virtual_chain.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace panel {
+namespace {
+
+constexpr int margin = 8;
+constexpr int module_gap = 14;
+
+const QColor board(22, 22, 22);
+const QColor dark_led(62, 26, 26);
+
+// Sixteen clearly different reds: the dimmest lit step must still stand out from a
+// dark LED, as it does on a real module.
+QColor lit_colour(unsigned step)
+{
+    const int s = static_cast<int>(std::min(step, sim::brightest));
+    return QColor(120 + 9 * s, 20 + 3 * s, 20 + 3 * s);
+}
+
+QColor colour_of_state(std::size_t state) { return state == 0 ? dark_led : lit_colour(static_cast<unsigned>(state - 1)); }
+
+QPixmap blank_sprite(QSize size, qreal ratio)
+{
+    QPixmap sprite(size * ratio);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    return sprite;
+}
+
+QPolygonF horizontal_segment(double left, double right, double y, double thick, double gap)
+{
+    const double h = thick / 2;
+    return QPolygonF({{left + gap, y},
+                      {left + gap + h, y - h},
+                      {right - gap - h, y - h},
+                      {right - gap, y},
+                      {right - gap - h, y + h},
+                      {left + gap + h, y + h}});
+}
+
+QPolygonF vertical_segment(double x, double top, double bottom, double thick, double gap)
+{
+    const double h = thick / 2;
+    return QPolygonF({{x, top + gap},
+                      {x + h, top + gap + h},
+                      {x + h, bottom - gap - h},
+                      {x, bottom - gap},
+                      {x - h, bottom - gap - h},
+                      {x - h, top + gap + h}});
+}
+
+QPolygonF round_dot(QPointF centre, double radius)
+{
+    QPolygonF dot;
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * std::numbers::pi / 6;
+        dot << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    return dot;
+}
+
+const char* state_word(const sim::Max7219& chip)
+{
+    if (chip.testing())
+        return "TEST";
+    return chip.in_shutdown() ? "VYPNUTO" : "ZAPNUTO";
+}
+
+}  // namespace
+
+ModulesView::ModulesView(const sim::VirtualChain& chain, QWidget* parent) : QWidget(parent), chain_(chain)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    caption_font_ = toolkit::arial(9);
+    caption_font_.setBold(true);
+    register_font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    register_font_.setPointSizeF(8);
+    const auto modules = static_cast<std::size_t>(chain_.modules());
+    captions_.resize(modules);
+    for (std::size_t i = 0; i < modules; ++i) {
+        captions_[i].setText(QStringLiteral("IO %1").arg(i + 1));
+        captions_[i].setTextFormat(Qt::PlainText);
+    }
+    register_text_.resize(modules);
+    shown_registers_.resize(modules);
+    for (auto& lines : register_text_)
+        for (auto& line : lines)
+            line.setTextFormat(Qt::PlainText);
+    chainChanged();
+    layOut();
+}
+
+void ModulesView::setFace(Face face)
+{
+    if (face == face_)
+        return;
+    face_ = face;
+    updateGeometry();
+    layOut();
+    update();
+}
+
+void ModulesView::chainChanged()
+{
+    for (int m = 1; m <= chain_.modules(); ++m) {
+        const auto& chip = chain_.chips().module(m);
+        const auto index = static_cast<std::size_t>(m - 1);
+        if (chip.registers == shown_registers_[index] && !register_text_[index][0].text().isEmpty())
+            continue;
+        shown_registers_[index] = chip.registers;
+        // Every register that holds data, four a line by address ("1:00 2:00 3:00 4:00"),
+        // the chip's state after the last.
+        QStringList cells;
+        for (const chip::Register& info : chip::registers)
+            if (info.data != chip::Data::none)
+                cells << QString::asprintf("%X:%02X", info.address, chip.reg(info.address));
+        cells.last() += QLatin1Char(' ') + QLatin1String(state_word(chip));
+        auto& lines = register_text_[index];
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            lines[line].setText(cells.mid(static_cast<qsizetype>(4 * line), 4).join(QLatin1Char(' ')));
+    }
+    update();
+}
+
+int ModulesView::captionHeight() const { return QFontMetrics(caption_font_).height() + 4; }
+
+int ModulesView::textHeight() const { return 4 * QFontMetrics(register_font_).lineSpacing() + 6; }
+
+int ModulesView::digitHeight() const { return static_cast<int>(std::lround(1.9 * cell_)); }
+
+int ModulesView::panelHeight() const
+{
+    if (face_ == Face::matrix)
+        return 8 * cell_ + 2 * pad_;
+    return digitHeight() + QFontMetrics(register_font_).height() + 2 * pad_;
+}
+
+int ModulesView::moduleLeft(int module) const { return margin + (module - 1) * (module_width_ + module_gap); }
+
+QRect ModulesView::panelRect(int module) const
+{
+    const int left = moduleLeft(module) + (module_width_ - panelWidth()) / 2;
+    return QRect(left, margin + captionHeight(), panelWidth(), panelHeight());
+}
+
+QPointF ModulesView::digitOrigin(int module, unsigned digit) const
+{
+    // Digit 0 is the rightmost place, as on the common eight-digit modules.
+    const QRect panel = panelRect(module);
+    return QPointF(panel.left() + pad_ + static_cast<int>(7 - digit) * cell_, panel.top() + pad_);
+}
+
+QPointF ModulesView::matrixLedCentre(int module, unsigned column, unsigned row) const
+{
+    const QRect panel = panelRect(module);
+    return QPointF(panel.left() + pad_ + static_cast<int>(column) * cell_ + cell_ / 2.0,
+                   panel.top() + pad_ + static_cast<int>(row) * cell_ + cell_ / 2.0);
+}
+
+QPointF ModulesView::segmentCentre(int module, unsigned digit, sim::Segment segment) const
+{
+    const auto& shape = shapes_[static_cast<std::size_t>(segment)];
+    return digitOrigin(module, digit) + shape.outline.boundingRect().center();
+}
+
+QStringList ModulesView::registerLines(int module) const
+{
+    QStringList lines;
+    for (const auto& line : register_text_.at(static_cast<std::size_t>(module - 1)))
+        lines << line.text();
+    return lines;
+}
+
+QSize ModulesView::sizeHint() const
+{
+    const int modules = chain_.modules();
+    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
+    const int cell = 20;
+    const int pad = cell / 3;
+    const int width = std::max(8 * cell + 2 * pad, text_width);
+    const int panel = face_ == Face::matrix ? 8 * cell + 2 * pad
+                                            : static_cast<int>(std::lround(1.9 * cell)) +
+                                                  QFontMetrics(register_font_).height() + 2 * pad;
+    return QSize(2 * margin + modules * width + (modules - 1) * module_gap,
+                 2 * margin + captionHeight() + panel + textHeight());
+}
+
+QSize ModulesView::minimumSizeHint() const
+{
+    const int modules = chain_.modules();
+    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
+    return QSize(2 * margin + modules * text_width + (modules - 1) * module_gap,
+                 2 * margin + captionHeight() + 8 * 8 + 6 + textHeight());
+}
+
+void ModulesView::resizeEvent(QResizeEvent*) { layOut(); }
+
+void ModulesView::layOut()
+{
+    const int modules = chain_.modules();
+    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
+    // A panel is 8 cells plus a third of a cell on either side.
+    const double per_module = static_cast<double>(width() - 2 * margin - (modules - 1) * module_gap) / modules;
+    const double free_height = height() - 2 * margin - captionHeight() - textHeight();
+    const double by_width = per_module / (8 + 2.0 / 3);
+    const double by_height = face_ == Face::matrix
+                                 ? free_height / (8 + 2.0 / 3)
+                                 : (free_height - QFontMetrics(register_font_).height()) / (1.9 + 2.0 / 3);
+    cell_ = std::clamp(static_cast<int>(std::min(by_width, by_height)), 6, 48);
+    pad_ = std::max(3, cell_ / 3);
+    module_width_ = std::max(panelWidth(), text_width);
+    makeSprites();
+}
+
+void ModulesView::makeSprites()
+{
+    const qreal ratio = devicePixelRatioF();
+
+    // Matrix LEDs: round dots, one cell each.
+    const double diameter = cell_ * 0.78;
+    for (std::size_t state = 0; state < led_.size(); ++state) {
+        led_[state] = blank_sprite(QSize(cell_, cell_), ratio);
+        QPainter painter(&led_[state]);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_of_state(state));
+        painter.drawEllipse(QPointF(cell_ / 2.0, cell_ / 2.0), diameter / 2, diameter / 2);
+    }
+
+    // Seven segments and the decimal point, in a digit one cell wide.
+    const double w = cell_;
+    const double h = digitHeight();
+    const double left = 0.2 * w;
+    const double right = 0.72 * w;
+    const double top = 0.07 * h;
+    const double bottom = 0.86 * h;
+    const double middle = (top + bottom) / 2;
+    const double thick = std::max(2.0, 0.16 * w);
+    const double gap = std::max(0.5, 0.03 * w);
+    using sim::Segment;
+    const auto at = [](Segment segment) { return static_cast<std::size_t>(segment); };
+    shapes_[at(Segment::a)].outline = horizontal_segment(left, right, top, thick, gap);
+    shapes_[at(Segment::b)].outline = vertical_segment(right, top, middle, thick, gap);
+    shapes_[at(Segment::c)].outline = vertical_segment(right, middle, bottom, thick, gap);
+    shapes_[at(Segment::d)].outline = horizontal_segment(left, right, bottom, thick, gap);
+    shapes_[at(Segment::e)].outline = vertical_segment(left, middle, bottom, thick, gap);
+    shapes_[at(Segment::f)].outline = vertical_segment(left, top, middle, thick, gap);
+    shapes_[at(Segment::g)].outline = horizontal_segment(left, right, middle, thick, gap);
+    shapes_[at(Segment::dp)].outline = round_dot(QPointF(0.88 * w, bottom), thick * 0.6);
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+        auto& shape = shapes_[s];
+        shape.bounds = shape.outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        for (std::size_t state = 0; state < segment_[s].size(); ++state) {
+            segment_[s][state] = blank_sprite(shape.bounds.size(), ratio);
+            QPainter painter(&segment_[s][state]);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour_of_state(state));
+            painter.translate(-shape.bounds.topLeft());
+            painter.drawPolygon(shape.outline);
+        }
+    }
+
+    // A module with every LED dark, drawn under the lit ones.
+    dark_module_ = blank_sprite(QSize(panelWidth(), panelHeight()), ratio);
+    dark_module_.fill(board);
+    QPainter painter(&dark_module_);
+    if (face_ == Face::matrix) {
+        for (int column = 0; column < 8; ++column)
+            for (int row = 0; row < 8; ++row)
+                painter.drawPixmap(pad_ + column * cell_, pad_ + row * cell_, led_[0]);
+    } else {
+        painter.setFont(register_font_);
+        painter.setPen(QColor(150, 150, 150));
+        for (unsigned digit = 0; digit < 8; ++digit) {
+            const int x = pad_ + static_cast<int>(7 - digit) * cell_;
+            for (std::size_t s = 0; s < shapes_.size(); ++s)
+                painter.drawPixmap(QPoint(x, pad_) + shapes_[s].bounds.topLeft(), segment_[s][0]);
+            painter.drawText(QRect(x, pad_ + digitHeight(), cell_, panelHeight() - 2 * pad_ - digitHeight()),
+                             Qt::AlignCenter, QString::number(digit));
+        }
+    }
+}
+
+void ModulesView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QPen text_pen(palette().windowText().color());
+    const int line_spacing = QFontMetrics(register_font_).lineSpacing();
+    for (int m = 1; m <= chain_.modules(); ++m) {
+        const auto index = static_cast<std::size_t>(m - 1);
+        const sim::ModuleDisplay shown = sim::display_of(chain_.chips().module(m));
+        const std::size_t state = 1 + shown.brightness;
+        const int left = moduleLeft(m);
+
+        painter.setPen(text_pen);
+        painter.setFont(caption_font_);
+        painter.drawStaticText(left, margin, captions_[index]);
+
+        const QRect panel = panelRect(m);
+        painter.drawPixmap(panel.topLeft(), dark_module_);
+        if (face_ == Face::matrix) {
+            for (unsigned column = 0; column < 8; ++column) {
+                if (shown.lit[column] == 0)
+                    continue;
+                for (unsigned row = 0; row < 8; ++row)
+                    if (shown.matrix_lit(column, row))
+                        painter.drawPixmap(panel.left() + pad_ + static_cast<int>(column) * cell_,
+                                           panel.top() + pad_ + static_cast<int>(row) * cell_, led_[state]);
+            }
+        } else {
+            for (unsigned digit = 0; digit < 8; ++digit) {
+                if (shown.lit[digit] == 0)
+                    continue;
+                const QPoint origin = digitOrigin(m, digit).toPoint();
+                for (std::size_t s = 0; s < shapes_.size(); ++s)
+                    if (shown.segment_lit(digit, static_cast<sim::Segment>(s)))
+                        painter.drawPixmap(origin + shapes_[s].bounds.topLeft(), segment_[s][state]);
+            }
+        }
+
+        painter.setFont(register_font_);
+        const int text_top = panel.bottom() + 5;
+        for (std::size_t line = 0; line < register_text_[index].size(); ++line)
+            painter.drawStaticText(left, text_top + static_cast<int>(line) * line_spacing, register_text_[index][line]);
+    }
+}
+
+}  // namespace panel

@@ -1,0 +1,78 @@
+#pragma once
+// The lines of one command as a logic analyser shows them.
+#include "sim/recording.h"
+#include "sim/virtual_chain.h"
+
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+class QRect;
+class QScrollBar;
+
+namespace panel {
+
+// DTR (CLK), TXD (DIN) and RTS (LOAD) of one recording, with the word each module took
+// at every LOAD edge. Scrolls with its scroll bar; zooms with the wheel and Ctrl.
+class WaveformView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WaveformView(QScrollBar& scroll_bar, QWidget* parent = nullptr);
+
+    void setRecording(const sim::Recording& recording);
+    const sim::Recording& recording() const { return recording_; }
+    // Per LOAD edge of the recording, the word each module took, as annotated.
+    const std::vector<std::vector<QString>>& notes() const { return notes_; }
+
+    double nsPerPixel() const { return ns_per_pixel_; }
+    void zoomIn();
+    void zoomOut();
+    void zoomToFit();
+    // The x of a time on the strip, at the present zoom and scroll position.
+    double xOf(std::uint64_t t_ns) const;
+    int traceTop(sim::Line line) const;
+    int traceHeight() const { return trace_height_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Edge {
+        std::uint64_t t_ns;
+        bool level;
+    };
+
+    int plotWidth() const;
+    double fitNsPerPixel() const;
+    void zoomAround(double factor, double x);
+    void updateScrollBar();
+    void drawTrace(QPainter& painter, sim::Line line, const QRect& plot);
+    void drawAxis(QPainter& painter, const QRect& plot) const;
+    void drawNotes(QPainter& painter, const QRect& plot) const;
+
+    static constexpr int gutter_ = 96;
+    static constexpr int axis_height_ = 18;
+    static constexpr int trace_height_ = 26;
+    static constexpr int note_height_ = 16;
+
+    QScrollBar& scroll_bar_;
+    sim::Recording recording_;
+    std::array<std::vector<Edge>, 3> edges_;  // by sim::Line
+    std::vector<std::vector<QString>> notes_;  // per latch, per module
+    std::vector<std::vector<QString>> words_;  // the same without the module's name
+    double ns_per_pixel_ = 1000.0;
+    bool fitted_ = true;
+    std::vector<QPointF> points_;  // reused by every paint
+};
+
+}  // namespace panel

@@ -1,0 +1,69 @@
+#include "sim/recording.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sim {
+namespace {
+constexpr std::uint64_t ns_per_ms = 1'000'000;
+}  // namespace
+
+std::uint64_t Recording::origin_ns() const
+{
+    if (events.empty())
+        return 0;
+    const std::uint64_t first = events.front().t_ns;
+    return first > ns_per_ms ? first - ns_per_ms : 0;
+}
+
+std::uint64_t Recording::end_ns() const { return events.empty() ? 0 : events.back().t_ns + ns_per_ms; }
+
+CommandRecorder::CommandRecorder(const VirtualChain& chain) : chain_(chain)
+{
+    last_.modules = chain_.modules();
+    mark();
+}
+
+void CommandRecorder::mark()
+{
+    const auto& events = chain_.events();
+    mark_count_ = events.size();
+    mark_t_ns_ = events.empty() ? 0 : events.back().t_ns;
+    mark_levels_ = chain_.levels();
+}
+
+std::size_t CommandRecorder::first_event_after_mark() const
+{
+    const auto& events = chain_.events();
+    if (mark_count_ == 0)
+        return 0;
+    if (mark_count_ <= events.size() && events[mark_count_ - 1].t_ns == mark_t_ns_)
+        return mark_count_;
+    // The record was trimmed or cleared since the mark: find it by time.
+    const auto after = std::upper_bound(events.begin(), events.end(), mark_t_ns_,
+                                        [](std::uint64_t t, const LineEvent& event) { return t < event.t_ns; });
+    return static_cast<std::size_t>(after - events.begin());
+}
+
+bool CommandRecorder::end_command()
+{
+    const auto& events = chain_.events();
+    const std::size_t first = first_event_after_mark();
+    const bool drove = first < events.size();
+    if (drove) {
+        Recording command;
+        command.modules = chain_.modules();
+        command.initial = mark_levels_;
+        command.events.assign(events.begin() + static_cast<std::ptrdiff_t>(first), events.end());
+        const std::uint64_t from = command.events.front().t_ns;
+        const std::uint64_t to = command.events.back().t_ns;
+        for (const auto& latch : chain_.latches())
+            if (latch.t_ns >= from && latch.t_ns <= to)
+                command.latches.push_back(latch);
+        last_ = std::move(command);
+    }
+    mark();
+    return drove;
+}
+
+}  // namespace sim
