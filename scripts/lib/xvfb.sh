@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X server of its own for the sourcing script, and a scratch folder $work.
 # Whatever was started with xvfb_launch, the server and $work go when the script exits.
 #   source scripts/lib/xvfb.sh
@@ -24,7 +25,9 @@ xvfb_start() {  # width x height
     sleep 0.1
   done
   [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  local display
+  display=$(head -n1 "$work/display")
+  export DISPLAY=":$display"
   export QT_QPA_PLATFORM=xcb
   export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"  # in case the program is a sanitized build
 }
