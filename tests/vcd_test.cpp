@@ -165,13 +165,15 @@ Decoded decode_spi(const std::filesystem::path& sigrok, const std::string& vcd)
     const auto err = dir / "err.txt";
     std::ofstream(input, std::ios::binary) << vcd;
 
-    // LOAD is high only for the load pulse, so as a chip select it is active low.
-    const std::string command = "\"" + sigrok.string() + "\" -i \"" + input.string() +
-                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
-                                ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >\"" +
-                                out.string() + "\" 2>\"" + err.string() + "\"";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
+    // A path streams in double quotes, as the shell wants it. LOAD is high only for the
+    // load pulse, so as a chip select it is active low.
+    std::ostringstream command;
+    command << sigrok << " -i " << input
+            << " -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
+               ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >"
+            << out << " 2>" << err;
+    const int status = std::system(command.str().c_str());
+    EXPECT_EQ(status, 0) << command.str();
 
     Decoded decoded;
     std::istringstream lines(read_file(out));
