@@ -1,0 +1,267 @@
+#include "cli/program.h"
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/script.h"
+#include "port/device_names.h"
+#include "sim/virtual_chain.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+namespace cli {
+namespace {
+
+const char* const description =
+    "Řetězec budičů LED MAX7219 na řídicích linkách sériového portu (DTR = CLK, TXD v přerušení = DIN, "
+    "RTS = LOAD), z příkazové řádky a ze skriptů.";
+
+const char* const footer =
+    "Návratové kódy: 0 hotovo, 1 soubor nelze číst či zapsat, 2 chybné zadání, 3 port NELZE OTEVŘÍT,\n"
+    "4 CHYBA PORTU během příkazu, 5 test řetězce našel chybu, 128 + číslo signálu: přerušeno\n"
+    "(Ctrl+C, SIGTERM) mezi slovy, linky v klidu.\n"
+    "\n"
+    "Příklady:\n"
+    "  bodosvit-cli ports\n"
+    "  bodosvit-cli --port USB0 --modules 4 on\n"
+    "  bodosvit-cli --port USB0 --modules 4 write --module 2 0x0A 8\n"
+    "  bodosvit-cli --port SIM4 --sim-fast --show digits,registers run prikazy.txt\n"
+    "  bodosvit-cli --port SIM2 --vcd prubeh.vcd test on";
+
+// CLI11's messages for what went wrong on the command line, said in Czech.
+std::string usage_message(const CLI::ParseError& error, bool command_chosen)
+{
+    const std::string what = error.what();
+    std::smatch m;
+    const auto matches = [&](const char* pattern) { return std::regex_match(what, m, std::regex(pattern)); };
+    if (matches("The following arguments? (?:was|were) not expected: (.*)"))
+        return (command_chosen ? "nečekaný argument: " : "neznámý příkaz: ") + m[1].str();
+    if (matches("A subcommand is required"))
+        return "chybí příkaz (ports, on, off, decode, matrix, scan, test, clear, write, run)";
+    if (matches("(.*) is required"))
+        return "chybí " + m[1].str();
+    if (matches("Could not convert: (.*) = (.*)"))
+        return m[1].str() + ": nelze převést \"" + m[2].str() + "\"";
+    if (matches("The value (.*) is not an allowed value for (.*)"))
+        return m[2].str() + ": nepovolená hodnota " + m[1].str();
+    if (matches("(.*) requires (.*)"))
+        return m[1].str() + " vyžaduje " + m[2].str();
+    if (matches("(.*) excludes (.*)"))
+        return m[1].str() + " nelze spolu s " + m[2].str();
+    if (matches("Expected exactly 1 arguments? to (.*), got 0") || matches("(.*): 1 required .* missing"))
+        return m[1].str() + ": chybí hodnota";
+    if (matches("Expected .* arguments? to (.*), got .*") || matches("(.*): At (?:least|Most) .*"))
+        return m[1].str() + ": špatný počet hodnot";
+    if (matches("Exactly 1 option from \\[(.*)\\]"))
+        return "zadejte právě jednu z voleb " + m[1].str();
+    if (matches("(.*) was given a disallowed flag override"))
+        return m[1].str() + ": nebere hodnotu";
+    return what;  // validators already speak Czech
+}
+
+// The chosen subcommand, for the help hint.
+std::string help_hint(const CLI::App& app)
+{
+    const auto chosen = app.get_subcommands();
+    return std::string("nápověda: ") + program_name + (chosen.empty() ? "" : " " + chosen.front()->get_name()) +
+           " --help";
+}
+
+std::vector<std::string> reversed(std::vector<std::string> words)
+{
+    std::reverse(words.begin(), words.end());
+    return words;
+}
+
+// One command a line, as the subcommands take them, until the end or the first line
+// that fails.
+int run_script(Session& session, const std::string& path)
+{
+    std::ifstream file;
+    std::istream* in = &session.streams().in;
+    std::string name = "(stdin)";
+    if (path != "-") {
+        file.open(path);
+        if (!file)
+            return session.fail(exit_code::file_error, "SOUBOR NELZE OTEVŘÍT: " + path + ": " + std::strerror(errno));
+        in = &file;
+        name = path;
+    }
+    std::string line;
+    for (unsigned number = 1;; ++number) {
+        if (session.stop_asked())
+            return session.stopped();
+        // A signal interrupts a read from a terminal or a pipe: the read fails.
+        if (!std::getline(*in, line)) {
+            if (session.stop_asked())
+                return session.stopped();
+            if (in->bad())
+                return session.fail(exit_code::file_error, "SOUBOR NELZE ČÍST: " + name);
+            break;
+        }
+        session.set_place(name + ":" + std::to_string(number) + ": ");
+        auto split = split_line(line);
+        if (const auto* error = std::get_if<SplitError>(&split))
+            return session.fail(exit_code::usage, error->message);
+        auto& words = std::get<std::vector<std::string>>(split);
+        if (words.empty())
+            continue;
+        if (!is_command(words.front()))
+            return session.fail(exit_code::usage, "neznámý příkaz: " + words.front());
+
+        Action action;
+        CLI::App line_app(description, program_name);
+        configure_help(line_app);
+        add_commands(line_app, action);
+        line_app.require_subcommand(1, 1);
+        try {
+            line_app.parse(reversed(words));
+        } catch (const CLI::CallForHelp&) {
+            session.streams().out << line_app.help();
+            continue;
+        } catch (const CLI::ParseError& error) {
+            return session.fail(exit_code::usage, usage_message(error, true));
+        }
+        if (const int code = action(session); code != exit_code::done)
+            return code;
+    }
+    session.set_place("");
+    return exit_code::done;
+}
+
+// Virtual-port options on a real port are a mistake worth saying, not ignoring.
+std::string misplaced_sim_option(const CLI::App& app)
+{
+    for (const char* option : {"--sim-modules", "--sim-fast", "--sim-unplug-after", "--vcd", "--show"})
+        if (app.count(option) > 0)
+            return option;
+    return {};
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& arguments, Streams streams, StopSource stop)
+{
+    CLI::App app(description, program_name);
+    configure_help(app);
+    app.fallthrough();  // the global options may follow the subcommand too
+
+    Settings settings;
+    unsigned modules = 0;
+    int sim_modules = 0;
+    std::uint64_t unplug_after = 0;
+    std::string show;
+    std::string script;
+
+    app.add_flag_callback("-V,--version", [] { throw CLI::CallForVersion(); }, "Vypíše verzi a skončí.")
+        ->trigger_on_parse();
+    app.add_option("-p,--port", settings.port,
+                   "Port jako v panelu: COM1–COM9, USB0–USB9, ACM0–ACM9, nebo virtuální řetězec SIM1–SIM9.")
+        ->type_name("NAME")
+        ->envname("BODOSVIT_PORT")
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+                if (port::virtual_modules(name) || port::device_path_for(name)) {
+                    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+                        return static_cast<char>(std::toupper(c));
+                    });
+                    return {};
+                }
+                return "neznámý port \"" + name + "\" (COM1–COM9, USB0–USB9, ACM0–ACM9, SIM1–SIM9)";
+            },
+            ""));
+    app.add_option("--modules", modules,
+                   "POČET IO: kolik modulů řetězec má, 1–" + std::to_string(max_modules) +
+                       ". U SIMn je výchozí délka jeho řetězce.")
+        ->type_name("N")
+        ->envname("BODOSVIT_MODULES")
+        ->transform(number_in(1, max_modules));
+    app.add_flag("--progress", settings.progress, "Během příkazu vypisuje na chybový výstup odeslaná slova.");
+
+    const std::string sim_group = "VIRTUÁLNÍ PORT (jen SIM1–SIM9)";
+    app.add_option("--sim-modules", sim_modules,
+                   "Délka virtuálního řetězce, 1–" + std::to_string(sim::VirtualChain::max_modules) +
+                       " (jinak SIMn má n modulů).")
+        ->type_name("N")
+        ->group(sim_group)
+        ->transform(number_in(1, sim::VirtualChain::max_modules));
+    app.add_flag("--sim-fast", settings.sim_fast,
+                 "Virtuální čas: na nic se nečeká, průběh má pulzy stejně dlouhé jako ve skutečném čase.")
+        ->group(sim_group);
+    app.add_option("--sim-unplug-after", unplug_after,
+                   "Virtuální převodník se po N voláních linek odpojí, jako vytažený USB převodník.")
+        ->type_name("N")
+        ->group(sim_group)
+        ->transform(number_in(0, UINT32_MAX));
+    app.add_option("--vcd", settings.vcd_path, "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave).")
+        ->type_name("FILE")
+        ->group(sim_group);
+    app.add_option("--show", show,
+                   "Na konci vypíše, co moduly zobrazují: matrix (# svítí, . nesvítí), digits (znaky "
+                   "sedmisegmentovek), registers (registry šestnáctkově), latches (slova každého LOAD); "
+                   "více jich oddělte čárkou: --show matrix,registers.")
+        ->type_name("VIEWS")
+        ->group(sim_group)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return parse_views(text) ? "" : "čekám " + std::string(view_names) + ", ne \"" + text + "\"";
+            },
+            ""));
+
+    Action action;
+    add_commands(app, action);
+    CLI::App* run = app.add_subcommand("run",
+                                       "Provede příkazy ze souboru, nebo ze standardního vstupu (-), jeden na řádek "
+                                       "jako podpříkazy výše (např. \"write --module 2 10 8\"); # uvozuje "
+                                       "poznámku. Skončí u prvního chybného řádku a vypíše jeho číslo.");
+    run->group("PŘÍKAZY");
+    run->get_help_ptr()->group("VOLBY");
+    run->add_option("FILE", script, "Soubor s příkazy, nebo - pro standardní vstup.")->required()->type_name("");
+    run->callback([&action, &script] { action = [&script](Session& s) { return run_script(s, script); }; });
+    app.require_subcommand(1, 1);
+    app.footer(footer);  // after the subcommands, which would take it over
+
+    try {
+        app.parse(reversed(arguments));
+    } catch (const CLI::CallForHelp&) {
+        streams.out << app.help();
+        return exit_code::done;
+    } catch (const CLI::CallForAllHelp&) {
+        streams.out << app.help("", CLI::AppFormatMode::All);
+        return exit_code::done;
+    } catch (const CLI::CallForVersion&) {
+        streams.out << program_name << " " << BODOSVIT_VERSION << '\n';
+        return exit_code::done;
+    } catch (const CLI::ParseError& error) {
+        streams.err << program_name << ": " << usage_message(error, !app.get_subcommands().empty()) << '\n'
+                    << help_hint(app) << '\n';
+        return exit_code::usage;
+    }
+
+    if (app.count("--modules"))
+        settings.modules = modules;
+    if (app.count("--sim-modules"))
+        settings.sim_modules = sim_modules;
+    if (app.count("--sim-unplug-after"))
+        settings.sim_unplug_after = unplug_after;
+    if (app.count("--show"))
+        settings.show = *parse_views(show);
+    if (!settings.port.empty() && !port::virtual_modules(settings.port)) {
+        if (const std::string option = misplaced_sim_option(app); !option.empty()) {
+            streams.err << program_name << ": " << option << ": jen pro virtuální port SIM1–SIM9, ne "
+                        << settings.port << '\n';
+            return exit_code::usage;
+        }
+    }
+
+    Session session(std::move(settings), streams, stop);
+    return session.finish(action(session));
+}
+
+}  // namespace cli
