@@ -35,13 +35,16 @@ const char* const footer =
     "  bodosvit-cli --port SIM2 --vcd prubeh.vcd test on";
 
 // CLI11's messages for what went wrong on the command line, said in Czech.
-std::string usage_message(const CLI::ParseError& error, bool command_chosen)
+std::string usage_message(const CLI::ParseError& error, const CLI::App& app)
 {
+    const bool command_chosen = !app.get_subcommands().empty();
     const std::string what = error.what();
     std::smatch m;
     const auto matches = [&](const char* pattern) { return std::regex_match(what, m, std::regex(pattern)); };
     if (matches("The following arguments? (?:was|were) not expected: (.*)"))
         return (command_chosen ? "nečekaný argument: " : "neznámý příkaz: ") + m[1].str();
+    if (matches("A subcommand is required") && !app.remaining().empty())
+        return "neznámý příkaz: " + app.remaining().front();
     if (matches("A subcommand is required"))
         return "chybí příkaz (ports, on, off, decode, matrix, scan, test, clear, write, run)";
     if (matches("(.*) is required"))
@@ -126,7 +129,7 @@ int run_script(Session& session, const std::string& path)
             session.streams().out << line_app.help();
             continue;
         } catch (const CLI::ParseError& error) {
-            return session.fail(exit_code::usage, usage_message(error, true));
+            return session.fail(exit_code::usage, usage_message(error, line_app));
         }
         if (const int code = action(session); code != exit_code::done)
             return code;
@@ -165,7 +168,7 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
                    "Port jako v panelu: COM1–COM9, USB0–USB9, ACM0–ACM9, nebo virtuální řetězec SIM1–SIM9.")
         ->type_name("NAME")
         ->envname("BODOSVIT_PORT")
-        ->check(CLI::Validator(
+        ->transform(CLI::Validator(
             [](std::string& name) -> std::string {
                 if (port::virtual_modules(name) || port::device_path_for(name)) {
                     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
@@ -239,7 +242,7 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         streams.out << program_name << " " << BODOSVIT_VERSION << '\n';
         return exit_code::done;
     } catch (const CLI::ParseError& error) {
-        streams.err << program_name << ": " << usage_message(error, !app.get_subcommands().empty()) << '\n'
+        streams.err << program_name << ": " << usage_message(error, app) << '\n'
                     << help_hint(app) << '\n';
         return exit_code::usage;
     }
