@@ -13,7 +13,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -34,38 +36,74 @@ const char* const footer =
     "  bodosvit-cli --port SIM4 --sim-fast --show digits,registers run prikazy.txt\n"
     "  bodosvit-cli --port SIM2 --vcd prubeh.vcd test on";
 
-// CLI11's messages for what went wrong on the command line, said in Czech.
+bool starts(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool ends(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The text between a prefix and a suffix it has, or none.
+std::optional<std::string> between(std::string_view text, std::string_view prefix, std::string_view suffix)
+{
+    if (text.size() < prefix.size() + suffix.size() || !starts(text, prefix) || !ends(text, suffix))
+        return std::nullopt;
+    return std::string(text.substr(prefix.size(), text.size() - prefix.size() - suffix.size()));
+}
+
+// The parts before and after the first `separator`.
+std::optional<std::pair<std::string, std::string>> split_at(std::string_view text, std::string_view separator)
+{
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{std::string(text.substr(0, at)), std::string(text.substr(at + separator.size()))};
+}
+
+// CLI11's messages for what went wrong on the command line, said in Czech. Matched by
+// plain string compares: a message holds what was typed, of any length.
 std::string usage_message(const CLI::ParseError& error, const CLI::App& app)
 {
-    const bool command_chosen = !app.get_subcommands().empty();
     const std::string what = error.what();
-    std::smatch m;
-    const auto matches = [&](const char* pattern) { return std::regex_match(what, m, std::regex(pattern)); };
-    if (matches("The following arguments? (?:was|were) not expected: (.*)"))
-        return (command_chosen ? "nečekaný argument: " : "neznámý příkaz: ") + m[1].str();
-    if (matches("A subcommand is required") && !app.remaining().empty())
-        return "neznámý příkaz: " + app.remaining().front();
-    if (matches("A subcommand is required"))
-        return "chybí příkaz (ports, on, off, decode, matrix, scan, test, clear, write, run)";
-    if (matches("(.*) is required"))
-        return "chybí " + m[1].str();
-    if (matches("Could not convert: (.*) = (.*)"))
-        return m[1].str() + ": nelze převést \"" + m[2].str() + "\"";
-    if (matches("The value (.*) is not an allowed value for (.*)"))
-        return m[2].str() + ": nepovolená hodnota " + m[1].str();
-    if (matches("(.*) requires (.*)"))
-        return m[1].str() + " vyžaduje " + m[2].str();
-    if (matches("(.*) excludes (.*)"))
-        return m[1].str() + " nelze spolu s " + m[2].str();
-    if (matches("Expected exactly 1 arguments? to (.*), got 0") || matches("(.*): 1 required .* missing"))
-        return m[1].str() + ": chybí hodnota";
-    if (matches("Expected .* arguments? to (.*), got .*") || matches("(.*): At (?:least|Most) .*"))
-        return m[1].str() + ": špatný počet hodnot";
-    if (matches("Exactly 1 option from \\[(.*)\\]"))
-        return "zadejte právě jednu z voleb " + m[1].str();
-    if (matches("(.*) was given a disallowed flag override"))
-        return m[1].str() + ": nebere hodnotu";
-    return what;  // validators already speak Czech
+    const bool command_chosen = !app.get_subcommands().empty();
+    if (auto extra = between(what, "The following argument was not expected: ", ""))
+        return (command_chosen ? "nečekaný argument: " : "neznámý příkaz: ") + *extra;
+    if (auto extras = between(what, "The following arguments were not expected: ", ""))
+        return (command_chosen ? "nečekané argumenty: " : "neznámý příkaz: ") + *extras;
+    if (what == "A subcommand is required")
+        return app.remaining().empty()
+                   ? "chybí příkaz (ports, on, off, decode, matrix, scan, test, clear, write, run)"
+                   : "neznámý příkaz: " + app.remaining().front();
+    if (auto choices = between(what, "Exactly 1 option from [", "]"))
+        return "zadejte právě jednu z voleb " + *choices;
+    if (auto name = between(what, "", " is required"))
+        return "chybí " + *name;
+    if (auto conversion = between(what, "Could not convert: ", ""))
+        if (auto parts = split_at(*conversion, " = "))
+            return parts->first + ": nelze převést \"" + parts->second + "\"";
+    if (auto refused = between(what, "The value ", ""))
+        if (auto parts = split_at(*refused, " is not an allowed value for "))
+            return parts->second + ": nepovolená hodnota " + parts->first;
+    if (auto name = between(what, "", " was given a disallowed flag override"))
+        return *name + ": nebere hodnotu";
+    if (auto name = between(what, "Expected exactly 1 argument to ", ", got 0"))
+        return *name + ": chybí hodnota";
+    if (auto name = between(what, "Expected exactly 1 arguments to ", ", got 0"))
+        return *name + ": chybí hodnota";
+    if (auto parts = split_at(what, ": 1 required "); parts && ends(what, " missing"))
+        return parts->first + ": chybí hodnota";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        if (auto parts = split_at(what, ": "); parts && !starts(what, "Expected"))
+            return parts->first + ": špatný počet hodnot";
+        return "špatný počet hodnot: " + what;
+    }
+    if (dynamic_cast<const CLI::RequiresError*>(&error))
+        if (auto parts = split_at(what, " requires "))
+            return parts->first + " vyžaduje " + parts->second;
+    if (dynamic_cast<const CLI::ExcludesError*>(&error))
+        if (auto parts = split_at(what, " excludes "))
+            return parts->first + " nelze spolu s " + parts->second;
+    return what;  // the validators already speak Czech
 }
 
 // The chosen subcommand, for the help hint.
