@@ -153,23 +153,14 @@ int run_script(Session& session, const std::string& path)
         auto& words = std::get<std::vector<std::string>>(split);
         if (words.empty())
             continue;
-        if (!is_command(words.front()))
-            return session.fail(exit_code::usage, "neznámý příkaz: " + words.front());
-
-        Action action;
-        CLI::App line_app(description, program_name);
-        configure_help(line_app);
-        add_commands(line_app, action);
-        line_app.require_subcommand(1, 1);
-        try {
-            line_app.parse(reversed(words));
-        } catch (const CLI::CallForHelp&) {
-            session.streams().out << line_app.help();
+        ScriptLine parsed = parse_script_line(words);
+        if (!parsed.error.empty())
+            return session.fail(exit_code::usage, parsed.error);
+        if (!parsed.help.empty()) {
+            session.streams().out << parsed.help;
             continue;
-        } catch (const CLI::ParseError& error) {
-            return session.fail(exit_code::usage, usage_message(error, line_app));
         }
-        if (const int code = action(session); code != exit_code::done)
+        if (const int code = parsed.action(session); code != exit_code::done)
             return code;
     }
     session.set_place("");
@@ -186,6 +177,31 @@ std::string misplaced_sim_option(const CLI::App& app)
 }
 
 }  // namespace
+
+ScriptLine parse_script_line(const std::vector<std::string>& words)
+{
+    ScriptLine parsed;
+    if (words.empty() || !is_command(words.front())) {
+        parsed.error = "neznámý příkaz: " + (words.empty() ? std::string() : words.front());
+        return parsed;
+    }
+    CLI::App line_app(description, program_name);
+    configure_help(line_app);
+    add_commands(line_app, parsed.action);
+    line_app.require_subcommand(1, 1);
+    try {
+        line_app.parse(reversed(words));
+    } catch (const CLI::CallForHelp&) {
+        parsed.action = nullptr;
+        parsed.help = line_app.help();
+    } catch (const CLI::ParseError& error) {
+        parsed.action = nullptr;
+        parsed.error = usage_message(error, line_app);
+        if (parsed.error.empty())
+            parsed.error = "chybné zadání";
+    }
+    return parsed;
+}
 
 int run_program(const std::vector<std::string>& arguments, Streams streams, StopSource stop)
 {
