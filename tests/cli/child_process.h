@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -91,10 +90,11 @@ public:
     // Empty when the process started.
     const std::string& failure() const { return failure_; }
 
-    // Reads until stderr holds `text`; false when both streams closed first.
-    bool wait_for_err(std::string_view text)
+    // Reads until what stderr holds so far satisfies `done`; false when both streams
+    // closed first.
+    template <class Predicate> bool wait_for_err(Predicate done)
     {
-        while (ended_.err.find(text) == std::string::npos)
+        while (!done(ended_.err))
             if (!read_some())
                 return false;
         return true;

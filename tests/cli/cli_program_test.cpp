@@ -420,6 +420,18 @@ std::string final_levels(const std::string& vcd)
     return levels;
 }
 
+// A progress line ("ODESLÁNO 3/512 SLOV") says that at least one word has gone out.
+bool some_words_sent(const std::string& err)
+{
+    const std::string label = "ODESLÁNO ";
+    for (auto at = err.find(label); at != std::string::npos; at = err.find(label, at + 1)) {
+        const auto digits = err.substr(at + label.size(), err.find('/', at) - at - label.size());
+        if (!digits.empty() && digits.find_first_not_of('0') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -430,7 +442,7 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         ChildProcess child(BODOSVIT_CLI, {"--port", "SIM1", "--sim-modules", "64", "--progress", "--vcd",
                                           vcd.string(), "--show", "latches", "clear"});
         ASSERT_EQ(child.failure(), "");
-        ASSERT_TRUE(child.wait_for_err("ODESLÁNO 1/512 SLOV")) << "no progress from the command";
+        ASSERT_TRUE(child.wait_for_err(some_words_sent)) << "no progress from the command";
         child.send(signal);
         const Ended ended = child.finish();
 
