@@ -1,0 +1,255 @@
+#include "cli/session.h"
+
+#include "cli/exit_codes.h"
+#include "port/device_names.h"
+#include "sim/vcd.h"
+#include "timing/counter.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
+
+namespace cli {
+namespace {
+
+// Virtual time for a virtual port: every read moves the clock on by a microsecond, so
+// the busy waits end at once while the record keeps every pulse at least its length.
+class VirtualTime final : public timing::Counter {
+public:
+    std::uint64_t frequency() override { return 1'000'000'000; }
+    std::uint64_t now() override { return now_ += 1'000; }
+
+private:
+    std::uint64_t now_ = 0;
+};
+
+// Words sent so far of the running command, on stderr: a line per change, or one line
+// rewritten in place on a terminal.
+class ProgressPrinter {
+public:
+    ProgressPrinter(bool enabled, const chain::Progress& progress, Streams& streams)
+        : progress_(progress), streams_(streams), done_at_start_(progress.done()),
+          planned_at_start_(progress.planned())
+    {
+        if (!enabled)
+            return;
+        // Signals belong to the thread that runs the command (and may interrupt its
+        // reads), never to this one.
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous);
+        thread_ = std::thread([this] { print_until_stopped(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    ~ProgressPrinter()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        print();  // the last count, whatever the thread saw
+        if (streams_.err_terminal)
+            streams_.err << '\n';
+        streams_.err.flush();
+    }
+    ProgressPrinter(const ProgressPrinter&) = delete;
+    ProgressPrinter& operator=(const ProgressPrinter&) = delete;
+
+private:
+    void print_until_stopped()
+    {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished_; }))
+            print();
+    }
+
+    void print()
+    {
+        const std::uint64_t done = progress_.done() - done_at_start_;
+        const std::uint64_t planned = progress_.planned() - planned_at_start_;
+        if (done == last_done_ && planned == last_planned_)
+            return;
+        last_done_ = done;
+        last_planned_ = planned;
+        const std::string text = "ODESLÁNO " + std::to_string(done) + "/" + std::to_string(planned) + " SLOV";
+        if (streams_.err_terminal)
+            streams_.err << '\r' << text;
+        else
+            streams_.err << text << '\n';
+        streams_.err.flush();
+    }
+
+    const chain::Progress& progress_;
+    Streams& streams_;
+    const std::uint64_t done_at_start_;
+    const std::uint64_t planned_at_start_;
+    std::uint64_t last_done_ = UINT64_MAX;
+    std::uint64_t last_planned_ = UINT64_MAX;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+Session::Session(Settings settings, Streams streams, StopSource stop)
+    : settings_(std::move(settings)), streams_(streams), stop_(stop)
+{
+}
+
+Session::~Session()
+{
+    if (port_ && port_->is_open()) {
+        port_->dtr(0);
+        port_->rts(0);
+        port_->txd(0);
+        port_->com_close();
+    }
+}
+
+int Session::fail(int code, const std::string& message)
+{
+    streams_.err << program_name << ": " << place_ << message << '\n';
+    streams_.err.flush();
+    return code;
+}
+
+int Session::stopped()
+{
+    const int signal = stop_.signal.load();
+    fail(exit_code::signalled + signal,
+         opened_ ? "PŘERUŠENO: zastaveno mezi slovy, linky v klidu" : "PŘERUŠENO");
+    return exit_code::signalled + signal;
+}
+
+std::optional<unsigned> Session::module_count()
+{
+    if (settings_.modules)
+        return settings_.modules;
+    if (const auto n = port::virtual_modules(settings_.port))
+        return static_cast<unsigned>(settings_.sim_modules.value_or(*n));
+    fail(exit_code::usage, settings_.port.empty()
+                               ? "chybí --port (COM1–COM9, USB0–USB9, ACM0–ACM9, SIM1–SIM9)"
+                               : "chybí --modules: POČET IO, kolik modulů řetězec má");
+    return std::nullopt;
+}
+
+int Session::open()
+{
+    if (settings_.port.empty())
+        return fail(exit_code::usage, "chybí --port (COM1–COM9, USB0–USB9, ACM0–ACM9, SIM1–SIM9)");
+    const bool virtual_port = port::virtual_modules(settings_.port).has_value();
+    if (virtual_port && !settings_.vcd_path.empty()) {
+        vcd_file_.open(settings_.vcd_path, std::ios::binary | std::ios::trunc);
+        if (!vcd_file_)
+            return fail(exit_code::file_error,
+                        "PRŮBĚH NELZE ULOŽIT: " + settings_.vcd_path + ": " + std::strerror(errno));
+    }
+    if (virtual_port && settings_.sim_fast) {
+        own_counter_ = std::make_unique<VirtualTime>();
+        counter_ = own_counter_.get();
+    } else {
+        counter_ = &timing::platform_counter();
+    }
+    clock_ = std::make_unique<timing::Clock>(*counter_);
+    port_ = std::make_unique<port::Port>(*counter_, &chains_);
+    if (virtual_port && settings_.sim_modules)
+        chains_.chain(*port::virtual_modules(settings_.port))->rewire(*settings_.sim_modules);
+
+    port_->com_open(settings_.port);
+    // As the panel does right after opening: every output at rest.
+    port_->dtr(0);
+    port_->rts(0);
+    port_->txd(0);
+    if (!port_->is_open())
+        return fail(exit_code::cannot_open, settings_.port + " : NELZE OTEVŘÍT: " + port_->open_error());
+    if (port_->line_fault())
+        return fail(exit_code::port_failed, settings_.port + " : CHYBA PORTU");
+    clock_->timer_init();
+    opened_ = true;
+
+    chain_ = port_->virtual_chain();
+    if (chain_) {
+        const std::lock_guard lock(chain_->mutex());
+        origin_ns_ = timing::now_ns(*counter_);
+        initial_ = chain_->levels();
+        chain_->clear_record();
+        if (settings_.sim_unplug_after)
+            chain_->unplug_after(*settings_.sim_unplug_after);
+    }
+    return exit_code::done;
+}
+
+void Session::collect_record()
+{
+    if (!chain_)
+        return;
+    const std::lock_guard lock(chain_->mutex());
+    events_.insert(events_.end(), chain_->events().begin(), chain_->events().end());
+    latches_.insert(latches_.end(), chain_->latches().begin(), chain_->latches().end());
+    chain_->clear_record();
+}
+
+int Session::run_chain(const std::function<void(chain::Link&)>& command)
+{
+    if (stop_asked())
+        return stopped();
+    if (open_failure_ != exit_code::done)
+        return open_failure_;
+    if (!opened_) {
+        if (const int code = open(); code != exit_code::done) {
+            open_failure_ = code;  // said once; the port is not tried again
+            return code;
+        }
+    }
+    chain::Link link(*port_, *clock_, &stop_.progress);
+    chain::Outcome outcome;
+    {
+        ProgressPrinter printer(settings_.progress, stop_.progress, streams_);
+        outcome = chain::run(link, command);
+    }
+    collect_record();
+    switch (outcome) {
+    case chain::Outcome::done: return exit_code::done;
+    case chain::Outcome::port_failed: return fail(exit_code::port_failed, settings_.port + " : CHYBA PORTU");
+    case chain::Outcome::stopped: return stopped();
+    }
+    return exit_code::done;
+}
+
+int Session::finish(int code)
+{
+    if (!chain_)
+        return code;
+    if (vcd_file_.is_open()) {
+        vcd_file_ << sim::vcd_text(events_, initial_, origin_ns_);
+        vcd_file_.close();
+        if (!vcd_file_) {
+            const std::string reason = std::strerror(errno);
+            set_place("");
+            fail(exit_code::file_error, "PRŮBĚH NELZE ULOŽIT: " + settings_.vcd_path + ": " + reason);
+            if (code == exit_code::done)
+                code = exit_code::file_error;
+        }
+    }
+    if (!settings_.show.empty()) {
+        const std::lock_guard lock(chain_->mutex());
+        streams_.out << render(settings_.show, chain_->chips(), latches_);
+        streams_.out.flush();
+    }
+    return code;
+}
+
+}  // namespace cli

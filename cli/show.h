@@ -1,0 +1,48 @@
+#pragma once
+// What the modules of a virtual chain display, as text: for someone without the
+// hardware, and for the tests that run the program.
+#include "sim/virtual_chain.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+enum class View {
+    matrix,     // 8 × 8 LEDs, '#' lit and '.' dark
+    digits,     // eight seven-segment digits as the characters they show
+    registers,  // every register in hexadecimal
+    latches,    // every word each LOAD latched
+};
+
+// "matrix", "digits,registers" …; none for an empty list or an unknown name.
+std::optional<std::vector<View>> parse_views(std::string_view text);
+inline constexpr std::string_view view_names = "matrix, digits, registers, latches";
+
+// The character a digit's segments (DP A B C D E F G, the point left out) show: the
+// Code B font, a few letters seven segments can draw, ' ' for a dark digit and '?'
+// for a pattern that is no character.
+char glyph_of(std::uint8_t segments);
+
+// Modules side by side, module 1 (nearest the port) on the left, eight to a band:
+// a caption, then rows 1..8 (bit 0 of each column on top) of '#' and '.'.
+std::string matrix_view(const sim::ChipChain& chips);
+
+// One line a module, digit 7 on the left as on the display: "IO 1  [ 12.34567]".
+std::string digits_view(const sim::ChipChain& chips);
+
+// One line a module: "IO 1  1:00 2:00 … C:01 F:00 ZAPNUTO".
+std::string registers_view(const sim::ChipChain& chips);
+
+// One line a LOAD, in order: "3  IO 1 0x0C01 Shutdown 1  IO 2 0x0000 No-Op".
+std::string latches_view(std::span<const sim::LatchedWords> latches);
+
+// The views asked for, one after another with a blank line between them.
+std::string render(std::span<const View> views, const sim::ChipChain& chips,
+                   std::span<const sim::LatchedWords> latches);
+
+}  // namespace cli

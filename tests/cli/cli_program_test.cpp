@@ -1,0 +1,460 @@
+// bodosvit-cli as a user runs it: the real executable on virtual ports, checked on what
+// the virtual modules show and latched, its messages and exit codes, its waveform
+// decoded by sigrok, and a stop by signal in the middle of a command.
+#include "cli/exit_codes.h"
+#include "tests/cli/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildProcess;
+using testing_support::Ended;
+
+Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
+              const std::vector<std::string>& environment = {})
+{
+    ChildProcess child(BODOSVIT_CLI, arguments, input, environment);
+    EXPECT_EQ(child.failure(), "");
+    return child.finish();
+}
+
+// A folder of its own for each test, removed with it.
+class TempDir {
+public:
+    TempDir()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() / ("bodosvit-cli-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path file(const std::string& name, const std::string& contents) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << contents;
+        return path_ / name;
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t count_lines(const std::string& text)
+{
+    std::size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+// A register line of a module as --show registers prints it, every register 0 but
+// those named ("C:01").
+std::string registers_line(int module, const std::vector<std::string>& set, const char* state)
+{
+    std::string line = "IO " + std::to_string(module) + (module < 10 ? "  " : " ");
+    for (const char* address : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "F"}) {
+        std::string cell = std::string(address) + ":00";
+        for (const auto& s : set)
+            if (s.substr(0, s.find(':')) == address)
+                cell = s;
+        line += cell + " ";
+    }
+    return line + state + "\n";
+}
+
+// --- What the modules show after a command line.
+
+struct ShowCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string input;  // the script on stdin, for run -
+    std::string shown;
+};
+
+TEST(CliShow, CommandLinesOnVirtualPortsShowWhatTheModulesDisplayAndLatched)
+{
+    const char* const off = "VYPNUTO";
+    const char* const on = "ZAPNUTO";
+    const std::vector<ShowCase> cases = {
+        {"on reaches every module",
+         {"--port", "SIM2", "--sim-fast", "--show", "registers", "on"},
+         "",
+         registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"C:01"}, "ZAPNUTO")},
+        {"each LOAD latches one word a module, module 1 first",
+         {"--port", "SIM2", "--sim-fast", "--show", "latches", "on"},
+         "",
+         "1  IO 1 0x0C01 Shutdown 1  IO 2 0x0000 No-Op\n"
+         "2  IO 1 0x0C01 Shutdown 1  IO 2 0x0C01 Shutdown 1\n"},
+        {"--modules 1 sends one pass: module 1 alone",
+         {"--port", "SIM3", "--sim-fast", "--modules", "1", "--show", "registers", "on"},
+         "",
+         registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {}, "VYPNUTO") +
+             registers_line(3, {}, "VYPNUTO")},
+        {"the global options may follow the subcommand",
+         {"decode", "--port", "SIM1", "--sim-fast", "--show", "registers"},
+         "",
+         registers_line(1, {"9:FF"}, "VYPNUTO")},
+        {"the port comes from BODOSVIT_PORT",
+         {"--sim-fast", "--show", "registers", "scan"},
+         "",
+         registers_line(1, {"B:07"}, "VYPNUTO")},
+        {"matrix undoes decode; off undoes on",
+         {"--port", "SIM1", "--sim-fast", "--show", "registers", "run", "-"},
+         "decode\non\nmatrix\noff\n",
+         registers_line(1, {}, "VYPNUTO")},
+        {"test on lights every LED of every module, over shutdown",
+         {"--port", "SIM1", "--sim-fast", "--sim-modules", "10", "--show", "matrix", "test", "on"},
+         "",
+         "IO 1      IO 2      IO 3      IO 4      IO 5      IO 6      IO 7      IO 8\n" +
+             [] {
+                 std::string rows;
+                 for (int row = 0; row < 8; ++row) {
+                     for (int m = 0; m < 8; ++m)
+                         rows += m < 7 ? "########  " : "########\n";
+                 }
+                 return rows;
+             }() +
+             "\nIO 9      IO 10\n" + [] {
+                 std::string rows;
+                 for (int row = 0; row < 8; ++row)
+                     rows += "########  ########\n";
+                 return rows;
+             }()},
+        {"test off gives the registers back",
+         {"--port", "SIM1", "--sim-fast", "--show", "registers", "run", "-"},
+         "test on\ntest off\n",
+         registers_line(1, {}, "VYPNUTO")},
+        {"a matrix column is a digit register, bit 0 on top",
+         {"--port", "SIM2", "--sim-fast", "--show", "matrix", "run", "-"},
+         "matrix\nscan\non\nwrite --module 1 1 0x81\nwrite --module 2 8 0xFF\n",
+         "IO 1      IO 2\n"
+         "#.......  .......#\n"
+         "........  .......#\n"
+         "........  .......#\n"
+         "........  .......#\n"
+         "........  .......#\n"
+         "........  .......#\n"
+         "........  .......#\n"
+         "#.......  .......#\n"},
+        {"digits as the characters they show, digit 0 on the right",
+         {"--port", "SIM2", "--sim-fast", "--show", "digits", "run", "-"},
+         "decode\nscan\non\nwrite --module 1 1 5\nwrite --module 1 2 0x84\nwrite --module 2 8 0x0B\n"
+         "write --module 2 1 0x0F\n",
+         "IO 1  [0000004.5]\nIO 2  [E000000 ]\n"},
+        {"raw segments read as the letters they draw; digits past the scan limit are dark",
+         {"--port", "SIM1", "--sim-fast", "--show", "digits", "run", "-"},
+         "on\nwrite --module 1 0x0B 2\nwrite --module 1 3 0x37\nwrite --module 1 2 0x4F\nwrite --module 1 1 0x0E\n"
+         "write --module 1 4 0x55\n",
+         "IO 1  [     HEL]\n"},
+        {"clear blanks every digit register and nothing else",
+         {"--port", "SIM2", "--sim-fast", "--show", "registers", "run", "-"},
+         "on\nwrite --module 1 3 0x55\nwrite --module 2 8 0xAA\nwrite --module 2 10 7\nclear\n",
+         registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"A:07", "C:01"}, "ZAPNUTO")},
+        {"write reaches the one module named, in decimal or hexadecimal",
+         {"--port", "SIM3", "--sim-fast", "--show", "registers", "run", "-"},
+         "write --module 2 0x0A 8\nwrite -M 3 10 0XF\n",
+         registers_line(1, {}, off) + registers_line(2, {"A:08"}, off) + registers_line(3, {"A:0F"}, off)},
+        {"views print one after another",
+         {"--port", "SIM1", "--sim-fast", "--show", "registers,digits", "on"},
+         "",
+         registers_line(1, {"C:01"}, on) + "\nIO 1  [        ]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ended ended = run_cli(c.arguments, c.input, {"BODOSVIT_PORT=SIM1"});
+        EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
+        EXPECT_EQ(ended.err, "");
+        EXPECT_EQ(ended.out, c.shown);
+    }
+}
+
+// --- Mistakes on the command line: exit 2, a message on stderr, nothing on stdout,
+// nothing sent.
+
+TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;  // a part of what stderr says
+    };
+    const Case cases[] = {
+        {{}, "chybí příkaz"},
+        {{"--port", "SIM1", "blink"}, "neznámý příkaz: blink"},
+        {{"--port", "SIM1", "on", "now"}, "nečekaný argument: now"},
+        {{"--port", "LPT1", "on"}, "neznámý port \"LPT1\""},
+        {{"--port", "COM10", "on"}, "neznámý port \"COM10\""},
+        {{"on"}, "chybí --port"},
+        {{"--port", "USB0", "on"}, "chybí --modules: POČET IO"},
+        {{"--port", "SIM1", "--modules", "0", "on"}, "--modules: čekám celé číslo 1–1000"},
+        {{"--port", "SIM1", "--modules", "-1", "on"}, "--modules"},
+        {{"--port", "SIM1", "--sim-modules", "65", "on"}, "--sim-modules: čekám celé číslo 1–64"},
+        {{"--port", "SIM1", "--show", "pictures", "on"}, "--show: čekám matrix, digits"},
+        {{"--port", "SIM1", "--show"}, "--show: chybí hodnota"},
+        {{"--port", "USB0", "--modules", "2", "--show", "matrix", "on"}, "--show: jen pro virtuální port"},
+        {{"--port", "USB0", "--modules", "2", "--sim-fast", "on"}, "--sim-fast: jen pro virtuální port"},
+        {{"--port", "SIM1", "test"}, "chybí on|off"},
+        {{"--port", "SIM1", "test", "maybe"}, "čekám on nebo off, ne \"maybe\""},
+        {{"--port", "SIM2", "write", "1", "1"}, "chybí --module"},
+        {{"--port", "SIM2", "write", "--module", "3", "1", "1"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "write", "--module", "0", "1", "1"}, "--module: čekám celé číslo 1–1000"},
+        {{"--port", "SIM2", "write", "--module", "1", "16", "1"}, "REG: čekám celé číslo 0–15"},
+        {{"--port", "SIM2", "write", "--module", "1", "1", "0x100"}, "VALUE: čekám celé číslo 0–255"},
+        {{"--port", "SIM2", "write", "--module", "1", "1", "1.5"}, "VALUE: čekám celé číslo 0–255"},
+        {{"--port", "SIM2", "run"}, "chybí FILE"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& word : c.arguments)
+            line += word + " ";
+        SCOPED_TRACE(line);
+        const Ended ended = run_cli(c.arguments);
+        EXPECT_EQ(ended.exit_code, cli::exit_code::usage);
+        EXPECT_NE(ended.err.find(c.message), std::string::npos) << ended.err;
+        EXPECT_EQ(ended.err.rfind("bodosvit-cli: ", 0), 0u) << ended.err;
+        EXPECT_EQ(ended.out, "");
+    }
+}
+
+TEST(CliUsage, EverySubcommandHasItsHelpAndTheProgramItsVersion)
+{
+    for (const char* command : {"ports", "on", "off", "decode", "matrix", "scan", "test", "clear", "write", "run"}) {
+        SCOPED_TRACE(command);
+        const Ended ended = run_cli({command, "--help"});
+        EXPECT_EQ(ended.exit_code, cli::exit_code::done);
+        EXPECT_EQ(ended.err, "");
+        EXPECT_NE(ended.out.find(std::string("Použití: bodosvit-cli ") + command), std::string::npos) << ended.out;
+    }
+    const Ended help = run_cli({"--help"});
+    EXPECT_EQ(help.exit_code, cli::exit_code::done);
+    for (const char* said : {"--port", "--modules", "--show", "--vcd", "--sim-modules", "Návratové kódy", "write"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
+
+    const Ended version = run_cli({"--version"});
+    EXPECT_EQ(version.exit_code, cli::exit_code::done);
+    EXPECT_EQ(version.out, std::string("bodosvit-cli ") + BODOSVIT_VERSION + "\n");
+}
+
+// --- Ports that cannot open or fail.
+
+TEST(CliPort, APortThatCannotOpenOrFailsSaysSoAsThePanelDoes)
+{
+    // ACM9 has no device on a test machine; where it has one, it is not ours to open.
+    if (fs::exists("/dev/ttyACM9"))
+        GTEST_SKIP() << "/dev/ttyACM9 exists here";
+    const Ended missing = run_cli({"--port", "acm9", "--modules", "1", "on"});
+    EXPECT_EQ(missing.exit_code, cli::exit_code::cannot_open);
+    EXPECT_EQ(missing.err, "bodosvit-cli: ACM9 : NELZE OTEVŘÍT: No such file or directory\n");
+
+    // A word is 54 line calls (25 a byte, 4 to latch): the adapter is pulled during the
+    // second word, and the command ends there having latched the first.
+    const Ended pulled =
+        run_cli({"--port", "SIM2", "--sim-fast", "--sim-unplug-after", "60", "--show", "latches", "on"});
+    EXPECT_EQ(pulled.exit_code, cli::exit_code::port_failed);
+    EXPECT_EQ(pulled.err, "bodosvit-cli: SIM2 : CHYBA PORTU\n");
+    EXPECT_EQ(pulled.out, "1  IO 1 0x0C01 Shutdown 1  IO 2 0x0000 No-Op\n");
+}
+
+TEST(CliPort, PortsListsTheVirtualChainsAndOpensNothing)
+{
+    const Ended ended = run_cli({"ports"});
+    EXPECT_EQ(ended.exit_code, cli::exit_code::done);
+    EXPECT_EQ(ended.err, "");
+    EXPECT_NE(ended.out.find("SIM1  (virtuální)    VIRTUÁLNÍ ŘETĚZEC, 1 modul\n"), std::string::npos) << ended.out;
+    EXPECT_NE(ended.out.find("SIM9  (virtuální)    VIRTUÁLNÍ ŘETĚZEC, 9 modulů\n"), std::string::npos);
+
+    const Ended all = run_cli({"ports", "--all"});
+    EXPECT_EQ(count_lines(all.out), 9u + 10u + 10u + 9u);
+    EXPECT_NE(all.out.find("USB0  /dev/ttyUSB0"), std::string::npos);
+}
+
+// --- Scripts.
+
+TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
+{
+    struct Case {
+        const char* script;
+        int line;             // the bad one
+        const char* message;  // what is said about it
+        std::string shown;    // the lines before it did their work; none after it
+    };
+    const Case cases[] = {
+        {"on\n# a remark\n\ndecode   # Code B\nwrite --module 3 1 1\nscan\n", 5,
+         "--module 3: ZÁPIS DO IO Č. je za koncem řetězce (POČET IO 2)",
+         registers_line(1, {"9:FF", "C:01"}, "ZAPNUTO") + registers_line(2, {"9:FF", "C:01"}, "ZAPNUTO")},
+        {"on\nwirte --module 1 1 1\nscan\n", 2, "neznámý příkaz: wirte",
+         registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"C:01"}, "ZAPNUTO")},
+        {"scan\ntest sometimes\non\n", 2, "on|off: čekám on nebo off", registers_line(1, {"B:07"}, "VYPNUTO") +
+                                                                   registers_line(2, {"B:07"}, "VYPNUTO")},
+        {"scan\nwrite --module 1 \"1 2\n", 2, "neukončené uvozovky", registers_line(1, {"B:07"}, "VYPNUTO") +
+                                                                         registers_line(2, {"B:07"}, "VYPNUTO")},
+        {"run other.txt\n", 1, "neznámý příkaz: run", ""},
+        {"--port SIM1 on\n", 1, "neznámý příkaz: --port", ""},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto script = dir.file("prikazy.txt", c.script);
+        const Ended ended = run_cli({"--port", "SIM2", "--sim-fast", "--show", "registers", "run", script.string()});
+        EXPECT_EQ(ended.exit_code, cli::exit_code::usage);
+        EXPECT_EQ(ended.err.rfind("bodosvit-cli: " + script.string() + ":" + std::to_string(c.line) + ": " + c.message,
+                                  0),
+                  0u)
+            << ended.err;
+        EXPECT_EQ(count_lines(ended.err), 1u) << ended.err;
+        EXPECT_EQ(ended.out, c.shown);
+    }
+
+    const Ended missing = run_cli({"--port", "SIM2", "run", (dir / "none.txt").string()});
+    EXPECT_EQ(missing.exit_code, cli::exit_code::file_error);
+    EXPECT_NE(missing.err.find("SOUBOR NELZE OTEVŘÍT"), std::string::npos) << missing.err;
+
+    const Ended from_stdin = run_cli({"--port", "SIM1", "--sim-fast", "run", "-"}, "on\noff\nbad\n");
+    EXPECT_EQ(from_stdin.exit_code, cli::exit_code::usage);
+    EXPECT_EQ(from_stdin.err, "bodosvit-cli: (stdin):3: neznámý příkaz: bad\n");
+}
+
+TEST(CliRun, ACommandThatFailsInAScriptSaysItsLineToo)
+{
+    const Ended ended = run_cli({"--port", "SIM1", "--sim-fast", "--sim-unplug-after", "120", "run", "-"},
+                                "on\noff\non\n");
+    EXPECT_EQ(ended.exit_code, cli::exit_code::port_failed);
+    EXPECT_EQ(ended.err, "bodosvit-cli: (stdin):3: SIM1 : CHYBA PORTU\n");
+}
+
+// --- The waveform, decoded by sigrok.
+
+fs::path find_program(const std::string& name)
+{
+    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::error_code error;
+        if (!dir.empty() && fs::is_regular_file(fs::path(dir) / name, error))
+            return fs::path(dir) / name;
+    }
+    return {};
+}
+
+// The bytes sigrok's SPI decoder finds on DIN, clocked by CLK, framed by LOAD (active
+// low: it is high only for the load pulse).
+std::vector<int> sigrok_bytes(const fs::path& sigrok, const fs::path& vcd, std::string& other_output)
+{
+    const fs::path out = vcd.string() + ".txt";
+    const fs::path err = vcd.string() + ".err";
+    const std::string command = "\"" + sigrok.string() + "\" -i \"" + vcd.string() +
+                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
+                                ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >\"" +
+                                out.string() + "\" 2>\"" + err.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<int> bytes;
+    std::istringstream lines(read_file(out));
+    std::string line;
+    const std::string prefix = "spi-1: ";
+    while (std::getline(lines, line)) {
+        if (line.rfind(prefix, 0) == 0 && line.size() == prefix.size() + 2)
+            bytes.push_back(std::stoi(line.substr(prefix.size()), nullptr, 16));
+        else
+            other_output += line + "\n";
+    }
+    other_output += read_file(err);
+    return bytes;
+}
+
+TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSent)
+{
+    const auto sigrok = find_program("sigrok-cli");
+    if (sigrok.empty() && std::getenv("BODOSVIT_REQUIRE_SIGROK"))
+        FAIL() << "sigrok-cli is not installed";
+    if (sigrok.empty())
+        GTEST_SKIP() << "sigrok-cli is not installed";
+
+    TempDir dir;
+    const fs::path vcd = dir / "prubeh.vcd";
+    const Ended ended = run_cli({"--port", "SIM2", "--sim-fast", "--vcd", vcd.string(), "run", "-"},
+                                "on\ndecode\nscan\ntest on\nclear\n");
+    ASSERT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
+
+    std::vector<int> expected = {0x0C, 0x01, 0x0C, 0x01, 0x09, 0xFF, 0x09, 0xFF, 0x0B, 0x07, 0x0B, 0x07,
+                                 0x0F, 0x01, 0x0F, 0x01};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int digit = 1; digit <= 8; ++digit) {
+            expected.push_back(digit);
+            expected.push_back(0);
+        }
+    std::string other_output;
+    EXPECT_EQ(sigrok_bytes(sigrok, vcd, other_output), expected);
+    EXPECT_EQ(other_output, "") << "sigrok warned or complained";
+}
+
+// --- Stopped by a signal in the middle of a command.
+
+// The level of each line at the end of a VCD: its last value change.
+std::string final_levels(const std::string& vcd)
+{
+    std::string levels = "???";  // CLK, DIN, LOAD
+    std::istringstream tokens(vcd);
+    std::string token;
+    while (tokens >> token)
+        if (token.size() == 2 && (token[0] == '0' || token[0] == '1'))
+            for (int k = 0; k < 3; ++k)
+                if (token[1] == "cdl"[k])
+                    levels[static_cast<std::size_t>(k)] = token[0];
+    return levels;
+}
+
+// A progress line ("ODESLÁNO 3/512 SLOV") says that at least one word has gone out.
+bool some_words_sent(const std::string& err)
+{
+    const std::string label = "ODESLÁNO ";
+    for (auto at = err.find(label); at != std::string::npos; at = err.find(label, at + 1)) {
+        const auto digits = err.substr(at + label.size(), err.find('/', at) - at - label.size());
+        if (!digits.empty() && digits.find_first_not_of('0') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const fs::path vcd = dir / "prubeh.vcd";
+        // In real time: 64 modules × 8 digits is 512 words, some 20 s to clear.
+        ChildProcess child(BODOSVIT_CLI, {"--port", "SIM1", "--sim-modules", "64", "--progress", "--vcd",
+                                          vcd.string(), "--show", "latches", "clear"});
+        ASSERT_EQ(child.failure(), "");
+        ASSERT_TRUE(child.wait_for_err(some_words_sent)) << "no progress from the command";
+        child.send(signal);
+        const Ended ended = child.finish();
+
+        EXPECT_EQ(ended.signal, 0) << "killed by the signal instead of stopping";
+        EXPECT_EQ(ended.exit_code, cli::exit_code::signalled + signal);
+        EXPECT_NE(ended.err.find("bodosvit-cli: PŘERUŠENO: zastaveno mezi slovy, linky v klidu\n"), std::string::npos)
+            << ended.err;
+        const std::size_t latched = count_lines(ended.out);
+        EXPECT_GE(latched, 1u);
+        EXPECT_LT(latched, 512u) << "the command ran to its end";
+        EXPECT_EQ(final_levels(read_file(vcd)), "000");
+    }
+}
+
+}  // namespace
