@@ -9,28 +9,37 @@
 namespace chain {
 namespace {
 
-// Milliseconds with a decimal comma, to about three significant digits; never in the
-// process's locale, which Qt sets from the environment.
-std::string ms(double value)
+std::string decimal(double value, int decimals)
 {
-    int decimals = 0;
-    if (value < 10)
-        decimals = 2;
-    else if (value < 100)
-        decimals = 1;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     for (char& c : text)
         if (c == '.')
             c = ',';
-    return text + " ms";
+    return text;
+}
+
+// To about three significant digits with a decimal comma, never in the process's
+// locale (Qt sets it from the environment). Below a tenth of a millisecond, in µs: a
+// motherboard port's line call takes microseconds.
+std::string ms(double value)
+{
+    if (value < 0.1) {
+        const double us = value * 1000;
+        return decimal(us, us < 10 ? 1 : 0) + " µs";
+    }
+    return decimal(value, value < 10 ? 2 : value < 100 ? 1 : 0) + " ms";
 }
 
 std::string ms_range(double from, double to)
 {
     const std::string low = ms(from);
-    return low.substr(0, low.size() - 3) + "–" + ms(to);
+    const std::string high = ms(to);
+    const std::size_t unit = low.rfind(' ');
+    if (low.substr(unit) == high.substr(high.rfind(' ')))
+        return low.substr(0, unit) + "–" + high;
+    return low + " až " + high;
 }
 
 std::string number(std::uint64_t value) { return std::to_string(value); }
@@ -176,14 +185,7 @@ std::string ratio(double expected, double nominal)
 {
     if (nominal <= 0)
         return "";
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, expected / nominal, std::chars_format::fixed, 2);
-    std::string text(buffer, result.ptr);
-    for (char& c : text)
-        if (c == '.')
-            c = ',';
-    return ", " + text + "×";
+    return ", " + decimal(expected / nominal, 2) + "×";
 }
 
 }  // namespace
