@@ -1,6 +1,7 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; nothing is read or kept.
 #include "panel/chain_window_host.h"
+#include "panel/self_test_dialog.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
     attach_chain_window(terminal);
+    attach_self_test_dialog(terminal);
     terminal.show();
     return QApplication::exec();
 }

@@ -48,7 +48,8 @@ bool read_trace(const sim::VirtualChain& chain, std::size_t words, Ratios& into)
     for (const auto& pulse : loads)
         into.load.push_back(ratio(pulse.length(), chain::load_ms));
 
-    // A byte gap runs from the byte's last CLK fall to the next line call, whichever it is.
+    // A byte gap runs from the byte's last CLK fall to the next line call, whichever it
+    // is; DOUT's changes in the record are the chips', not calls.
     std::size_t falls = 0;
     std::size_t gaps = 0;
     bool clk = false;
@@ -57,7 +58,12 @@ bool read_trace(const sim::VirtualChain& chain, std::size_t words, Ratios& into)
         if (event.line != sim::Line::clk)
             continue;
         if (clk && !event.level && ++falls % bits_per_byte == 0) {
-            into.byte_gap.push_back(ratio(events[i + 1].t_ns - event.t_ns, chain::byte_gap_ms));
+            std::size_t next = i + 1;
+            while (next < events.size() && events[next].line == sim::Line::dout)
+                ++next;
+            if (next == events.size())
+                break;
+            into.byte_gap.push_back(ratio(events[next].t_ns - event.t_ns, chain::byte_gap_ms));
             ++gaps;
         }
         clk = event.level;

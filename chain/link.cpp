@@ -22,6 +22,13 @@ void Link::txd(bool on) { check(port_.txd(on ? 1 : 0)); }
 
 void Link::wait_ms(double ms) { clock_.wait_ms(ms); }
 
+bool Link::input(chip::Input which)
+{
+    const auto level = port_.input(which);
+    check(level.has_value());
+    return *level;
+}
+
 void Link::plan_words(std::uint64_t words)
 {
     if (progress_)

@@ -3,6 +3,8 @@
 // them. A failed line call ends the command at once (PortFailed); a stop asked for
 // from elsewhere ends it at the next word boundary (Stopped), where the chips hold
 // only whole words.
+#include "chip/lines.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,8 @@ public:
     void rts(bool on);  // LOAD
     void txd(bool on);  // DIN
     void wait_ms(double ms);
+    // One of the port's inputs, read once; throws PortFailed when the read fails.
+    bool input(chip::Input which);
 
     // The command will send this many more words.
     void plan_words(std::uint64_t words);

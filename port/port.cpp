@@ -64,17 +64,37 @@ bool Port::rts(std::int16_t state) { return !com_handle || remember(com_handle->
 
 bool Port::txd(std::int16_t state) { return !com_handle || remember(com_handle->set_break(state == 1)); }
 
-std::uint32_t Port::modem_status()
+std::optional<std::uint32_t> Port::read_status()
 {
     if (!com_handle)
-        return 0;
-    return com_handle->modem_status().value_or(0);
+        return 0u;
+    const auto status = com_handle->modem_status();
+    remember(status.has_value());
+    return status;
 }
+
+std::uint32_t Port::modem_status() { return read_status().value_or(0); }
 
 int Port::modem_inputs() { return static_cast<int>((modem_status() / 16) & 15); }
 int Port::cts() { return (modem_status() & ms_cts_on) != 0 ? 1 : 0; }
 int Port::dsr() { return (modem_status() & ms_dsr_on) != 0 ? 1 : 0; }
 int Port::ring() { return (modem_status() & ms_ring_on) != 0 ? 1 : 0; }
 int Port::dcd() { return (modem_status() & ms_rlsd_on) != 0 ? 1 : 0; }
+
+std::optional<bool> Port::input(chip::Input which)
+{
+    std::uint32_t bit = 0;
+    switch (which) {
+    case chip::Input::cts: bit = ms_cts_on; break;
+    case chip::Input::dsr: bit = ms_dsr_on; break;
+    case chip::Input::dcd: bit = ms_rlsd_on; break;
+    case chip::Input::ri: bit = ms_ring_on; break;
+    case chip::Input::none: return false;
+    }
+    const auto status = read_status();
+    if (!status)
+        return std::nullopt;
+    return (*status & bit) != 0;
+}
 
 }  // namespace port

@@ -1,11 +1,13 @@
 #pragma once
 // The port lines: the one port handle, three outputs and four inputs of a serial port
 // used as a small digital port. No byte is ever sent or received through it.
+#include "chip/lines.h"
 #include "port/line_device.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,23 +42,28 @@ public:
     bool rts(std::int16_t state);  // LOAD
     bool txd(std::int16_t state);  // DIN, through the break condition
 
-    // The inputs, each read once; a failed read reads as all off.
+    // The inputs, each read once; a failed read reads as all off and counts as a
+    // failed line call (line_fault).
     int modem_inputs();  // bit 0 CTS, bit 1 DSR, bit 2 RING, bit 3 RLSD
     int cts();
     int dsr();
     int ring();
     int dcd();
+    // One input, read once: none when the read failed on the open port (noted as a
+    // fault as above). A closed port, and Input::none, read as off.
+    std::optional<bool> input(chip::Input which);
 
     // The system's reason why the last com_open failed; empty after a good one.
     const std::string& open_error() const { return last_open_error_; }
-    // True once a line call has failed on the open port (an adapter pulled out
-    // mid-command), until the next open.
+    // True once a line call or an input read has failed on the open port (an adapter
+    // pulled out mid-command), until the next open.
     bool line_fault() const { return failed_line_call_; }
     // The virtual chain behind the open port; null when the port is closed or real.
     sim::VirtualChain* virtual_chain() const { return com_handle ? open_chain_ : nullptr; }
 
 private:
     bool remember(bool succeeded);
+    std::optional<std::uint32_t> read_status();
     std::uint32_t modem_status();
 
     timing::Counter& counter_;

@@ -19,20 +19,38 @@ public:
     bool set_dtr(bool on) override { return drive(sim::Line::clk, on); }
     bool set_rts(bool on) override { return drive(sim::Line::load, on); }
     bool set_break(bool on) override { return drive(sim::Line::din, on); }
-    // The chips drive none of the port's inputs.
+    // The inputs as the adapter reads them: the last module's DOUT where it is wired.
     std::optional<std::uint32_t> modem_status() override
     {
+        const std::uint64_t t_ns = timing::now_ns(counter_);
         const std::lock_guard hold(chain_.mutex());
         if (chain_.unplugged())
             return std::nullopt;
-        return 0u;
+        chain_.settle(t_ns);
+        std::uint32_t status = 0;
+        if (chain_.input(chip::Input::cts)) status |= ms_cts_on;
+        if (chain_.input(chip::Input::dsr)) status |= ms_dsr_on;
+        if (chain_.input(chip::Input::ri)) status |= ms_ring_on;
+        if (chain_.input(chip::Input::dcd)) status |= ms_rlsd_on;
+        return status;
     }
 
 private:
     // Stamped with the clock's own counter, so a test's fake counter puts its own
-    // times into the record.
+    // times into the record. A slow adapter's call spins on that counter first, as a
+    // USB control transfer blocks the caller, and the line changes as it returns.
     bool drive(sim::Line line, bool on)
     {
+        std::uint64_t call_ns = 0;
+        {
+            const std::lock_guard hold(chain_.mutex());
+            call_ns = chain_.adapter().line_call_ns;
+        }
+        if (call_ns > 0) {
+            const std::uint64_t start = timing::now_ns(counter_);
+            while (timing::now_ns(counter_) - start < call_ns) {
+            }
+        }
         const std::uint64_t t_ns = timing::now_ns(counter_);
         const std::lock_guard hold(chain_.mutex());
         return chain_.drive(line, on, t_ns);

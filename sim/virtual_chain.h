@@ -1,10 +1,13 @@
 #pragma once
 // A chain of MAX7219 modules behind a virtual port: it takes the three line levels,
 // records every line call with its time, feeds the chips, remembers what each LOAD
-// latched, and notes every breach of the protocol's rules.
+// latched, and notes every breach of the protocol's rules. The last module's DOUT is
+// recorded too, and can be wired back to one of the port's inputs; the adapter in
+// between may bend what the chips see and what the port reads (sim/adapter.h).
 // A chain is not guarded on its own: where one thread drives it and another looks at
 // it, both hold mutex() around every call (the virtual port does for its calls).
 #include "chip/lines.h"
+#include "sim/adapter.h"
 #include "sim/max7219.h"
 
 #include <array>
@@ -62,10 +65,31 @@ public:
     void close();
     bool is_open() const { return open_; }
     // One call on an output line; false, with nothing changed, once the adapter is
-    // unplugged.
+    // unplugged or when the adapter refuses it (break on an adapter without one).
+    // What the adapter did by itself since the last call is applied first.
     bool drive(Line line, bool level, std::uint64_t t_ns);
+    // The level on each of the chips' pins: what the adapter puts out on CLK, DIN and
+    // LOAD, and the last module's DOUT (it changes on the falling CLK edge).
     bool level(Line line) const { return levels_[line]; }
     const LineLevels& levels() const { return levels_; }
+    // Applies what the adapter does by itself up to `t_ns` (a break that ends on its
+    // own), with its own time in the record. Times handed in never go backwards.
+    void settle(std::uint64_t t_ns);
+
+    // The adapter between port and chain; a new one takes effect from the next call
+    // (a break pulse already running keeps its end). Kept across power cycles.
+    void set_adapter(const Adapter& adapter) { adapter_ = adapter; }
+    const Adapter& adapter() const { return adapter_; }
+    // The input the last module's DOUT is wired to (CTS unless changed; none leaves it
+    // open). Kept across power cycles.
+    void set_dout_wired(chip::Input input) { dout_wired_ = input; }
+    chip::Input dout_wired() const { return dout_wired_; }
+    // What the port reads on an input: DOUT where it is wired, low where nothing is,
+    // turned over by an adapter with inverted inputs. False for Input::none.
+    bool input(chip::Input input) const;
+    // Successful line calls since the record was last cleared: the record also holds
+    // DOUT's changes and the adapter's own, so it is not a count of calls.
+    std::uint64_t line_calls() const { return line_calls_; }
 
     // Fault injection: after `calls` more successful line calls every call fails,
     // as when a USB adapter is pulled; replug() brings it back.
@@ -89,12 +113,22 @@ public:
 
 private:
     void note(Rule rule, std::uint64_t t_ns);
+    void record(Line line, bool on, std::uint64_t t_ns);
+    bool adapter_puts_out(bool break_set, std::uint64_t t_ns);
+    void power_cycled();
     template <class T> static void keep_newest(std::vector<T>& record);
+
+    static constexpr std::uint64_t no_end = UINT64_MAX;
 
     mutable std::mutex mutex_;
     ChipChain chips_;
     bool open_ = false;
     LineLevels levels_;
+    Adapter adapter_;
+    chip::Input dout_wired_ = chip::Input::cts;
+    bool break_set_ = false;         // as the port last asked
+    std::uint64_t din_ends_ = no_end;  // when DIN drops by itself, if it will
+    std::uint64_t line_calls_ = 0;
     std::uint64_t calls_left_ = UINT64_MAX;
     std::uint64_t revision_ = 0;
     std::vector<LineEvent> events_;

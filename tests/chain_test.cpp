@@ -194,7 +194,7 @@ TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
         bench.chain().unplug_after(good_calls);
         auto link = bench.link();
         EXPECT_THROW(chain::broadcast(link, chip::reg::shutdown, 1, 50), chain::PortFailed);
-        EXPECT_EQ(bench.chain().events().size(), good_calls);
+        EXPECT_EQ(bench.chain().line_calls(), good_calls);
         const std::uint64_t failed_at = bench.chain().events().empty() ? 0 : bench.chain().events().back().t_ns;
         const std::uint64_t now = timing::ticks_to_ns(bench.counter.value_, bench.counter.frequency_);
         EXPECT_LT(now - failed_at, 1'000'000u) << "a wait ran after the failure";

@@ -49,6 +49,8 @@ public:
         error_ = error;
     }
     void plug_in() { calls_left_ = UINT64_MAX; }
+    // What TIOCMGET reports of the inputs (TIOCM_CTS …), beside the outputs set.
+    void set_inputs(int bits) { inputs_ = bits; }
 
     int closes(int fd) const { return closes_.count(fd) != 0 ? closes_.at(fd) : 0; }
     int claimed_fd() const { return claimed_fd_; }
@@ -87,7 +89,7 @@ private:
         switch (request) {
         case TIOCMBIS: lines_ |= *static_cast<int*>(argument); return 0;
         case TIOCMBIC: lines_ &= ~*static_cast<int*>(argument); return 0;
-        case TIOCMGET: *static_cast<int*>(argument) = lines_; return 0;
+        case TIOCMGET: *static_cast<int*>(argument) = lines_ | inputs_; return 0;
         case TIOCSBRK:
         case TIOCCBRK: return 0;
         default: errno = ENOTTY; return -1;
@@ -100,6 +102,7 @@ private:
     std::uint64_t calls_left_ = UINT64_MAX;
     int error_ = EIO;
     int lines_ = 0;
+    int inputs_ = 0;
     int claimed_fd_ = -1;
     std::uint64_t calls_ = 0;
     std::uint64_t failed_calls_ = 0;
@@ -160,6 +163,46 @@ TEST(PosixFault, PulledAdapterFailsEveryLineCallAndIsClosedOnce)
         adapter.plug_in();
         auto again = port::posix::open_tty(pty.path());
         EXPECT_NE(again.device, nullptr) << again.error;
+    }
+}
+
+// TIOCMGET's bits as the port reads them, the outputs it also reports ignored; once the
+// adapter is pulled a read fails, and that is a fault like a failed line call.
+TEST(PosixFault, InputsAreReadThroughTiocmgetAndAFailedReadIsAFault)
+{
+    testing_support::PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty());
+    struct Case {
+        int tiocm;
+        int inputs;  // modem_inputs(): bit 0 CTS, 1 DSR, 2 RING, 3 RLSD
+    };
+    const Case cases[] = {
+        {0, 0}, {TIOCM_CTS, 1}, {TIOCM_DSR, 2}, {TIOCM_RNG, 4}, {TIOCM_CAR, 8},
+        {TIOCM_CTS | TIOCM_DSR | TIOCM_RNG | TIOCM_CAR, 15},
+        {TIOCM_DTR | TIOCM_RTS | TIOCM_LE | TIOCM_ST | TIOCM_SR, 0},  // none of them an input
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tiocm);
+        TtyPort tty;
+        FakeAdapter adapter;
+        tty.install(port::posix::open_tty(pty.path()));
+        ASSERT_TRUE(tty.port.is_open());
+        tty.port.dtr(1);  // an output set shows in TIOCMGET too
+        adapter.set_inputs(c.tiocm);
+        EXPECT_EQ(tty.port.modem_inputs(), c.inputs);
+        EXPECT_EQ(tty.port.input(chip::Input::cts), (c.inputs & 1) != 0);
+        EXPECT_EQ(tty.port.input(chip::Input::dsr), (c.inputs & 2) != 0);
+        EXPECT_EQ(tty.port.input(chip::Input::ri), (c.inputs & 4) != 0);
+        EXPECT_EQ(tty.port.input(chip::Input::dcd), (c.inputs & 8) != 0);
+        EXPECT_FALSE(tty.port.line_fault());
+
+        adapter.pull_after(0, EIO);
+        chain::Link link(tty.port, tty.clock);
+        EXPECT_THROW(link.input(chip::Input::cts), chain::PortFailed);
+        EXPECT_TRUE(tty.port.line_fault());
+        EXPECT_EQ(tty.port.input(chip::Input::cts), std::nullopt);
+        EXPECT_EQ(tty.port.modem_inputs(), 0);
+        adapter.plug_in();
     }
 }
 

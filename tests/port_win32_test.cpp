@@ -1,7 +1,9 @@
 // The Windows backend of the port lines, against the real Win32 calls. Ports here are
 // plain files, the NUL device and names that exist nowhere: never a COM port, which on
 // a developer's machine may be wired to something, and under Wine may be the console.
+#include "chain/link.h"
 #include "port/port.h"
+#include "timing/clock.h"
 #include "timing/counter.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,38 @@ TEST_F(Win32PortLines, RefusedLineCallsAreRecordedAndInputsReadOff)
         EXPECT_EQ(port.cts() + port.dsr() + port.ring() + port.dcd(), 0);
         port.com_close();
     }
+}
+
+// GetCommModemStatus fails on a device that is no serial port, as on a pulled adapter:
+// a read alone, before any line call, notes the fault, and the chain test's read ends
+// its command as a failed line call does.
+TEST_F(Win32PortLines, FailedInputReadIsAFaultOnItsOwn)
+{
+    make_file(L"xq.t");
+    for (const char* setting : {"NUL", "xq.t"}) {
+        for (chip::Input input : {chip::Input::cts, chip::Input::dsr, chip::Input::dcd, chip::Input::ri}) {
+            SCOPED_TRACE(std::string(setting) + " " + std::string(chip::input_name(input)));
+            ASSERT_GT(port.com_open(setting), 0) << port.open_error();
+            ASSERT_FALSE(port.line_fault());
+            EXPECT_EQ(port.input(input), std::nullopt);
+            EXPECT_TRUE(port.line_fault());
+            port.com_close();
+        }
+        ASSERT_GT(port.com_open(setting), 0) << port.open_error();
+        EXPECT_EQ(port.cts(), 0);
+        EXPECT_TRUE(port.line_fault());
+        port.com_close();
+        ASSERT_GT(port.com_open(setting), 0) << port.open_error();
+        timing::Clock clock(timing::platform_counter());
+        chain::Link link(port, clock);
+        EXPECT_THROW(link.input(chip::Input::cts), chain::PortFailed);
+        EXPECT_TRUE(port.line_fault());
+        port.com_close();
+    }
+    // A port that did not open is read as all off, with nothing to fail.
+    EXPECT_EQ(port.com_open("XYZ9"), 0);
+    EXPECT_EQ(port.input(chip::Input::cts), false);
+    EXPECT_FALSE(port.line_fault());
 }
 
 // Had a line call reached a device here, it would have failed and been recorded.

@@ -45,7 +45,7 @@ TEST(VirtualFault, UnpluggingAtAnyLineCallIsSurvivedAndReplugRecovers)
     sim::VirtualChain* chain = &bench.chain();
     session(port, bench.clock);
     ASSERT_FALSE(port.line_fault());
-    const std::uint64_t total = chain->events().size();
+    const std::uint64_t total = chain->line_calls();
     port.com_close();
     RecordProperty("faults_injected", std::to_string(total + 1));
 

@@ -277,7 +277,7 @@ TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
     lines.shift(0xFF, 8);
     window.endOfCommand();
     EXPECT_TRUE(window.lastCommand().latches.empty());
-    EXPECT_EQ(window.lastCommand().events.size(), 24u);
+    EXPECT_EQ(testing_support::output_events(window.lastCommand().events), 24u);
     lines.drive(Line::load, true);
     lines.drive(Line::load, false);
     window.endOfCommand();

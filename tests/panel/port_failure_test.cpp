@@ -44,7 +44,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
     sim::VirtualChain& chain = open_chain(4);
     every_sending_handler();
     ASSERT_EQ(status(), QStringLiteral("SIM4 : OTEVŘEN"));
-    const std::uint64_t total = chain.events().size();
+    const std::uint64_t total = chain.line_calls();
     click("Command9");
 
     // Every seventh line call, and the last: 7 is prime to the 55 calls of a word, so
@@ -63,7 +63,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
         open_chain(4);
         chain.unplug_after(good);
         every_sending_handler();
-        EXPECT_EQ(chain.events().size(), good);
+        EXPECT_EQ(chain.line_calls(), good);
         EXPECT_EQ(status(), good < total ? QStringLiteral("SIM4 : CHYBA PORTU") : QStringLiteral("SIM4 : OTEVŘEN"));
 
         click("Command9");

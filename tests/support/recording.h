@@ -50,6 +50,17 @@ inline std::vector<bool> clocked_bits(const std::vector<sim::LineEvent>& events)
     return bits;
 }
 
+// Events on the lines the port drives: the record also holds DOUT's changes. (With an
+// adapter that drops DIN by itself, those drops are counted too.)
+inline std::size_t output_events(const std::vector<sim::LineEvent>& events)
+{
+    std::size_t count = 0;
+    for (const auto& event : events)
+        if (event.line != sim::Line::dout)
+            ++count;
+    return count;
+}
+
 inline bool all_at_rest(const sim::VirtualChain& chain)
 {
     return !chain.level(sim::Line::clk) && !chain.level(sim::Line::load) && !chain.level(sim::Line::din);

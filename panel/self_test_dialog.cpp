@@ -1,0 +1,246 @@
+#include "panel/self_test_dialog.h"
+
+#include "chain/self_test_text.h"
+#include "panel/terminal.h"
+#include "panel/typed_numbers.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace panel {
+namespace {
+
+constexpr int poll_ms = 100;
+
+QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString finding_html(const chain::Finding& finding)
+{
+    const char* colour = "#1b7f2a";
+    QString mark = QStringLiteral("V POŘÁDKU");
+    if (finding.severity == chain::Severity::note) {
+        colour = "#1f5fa8";
+        mark = QStringLiteral("POZNÁMKA");
+    } else if (finding.severity == chain::Severity::problem) {
+        colour = "#b3261e";
+        mark = QStringLiteral("PROBLÉM");
+    }
+    QString html = QStringLiteral("<p style=\"margin:0 0 6px 0\"><span style=\"color:%1; font-weight:bold\">%2</span> %3")
+                       .arg(QLatin1String(colour), mark, from_utf8(finding.text).toHtmlEscaped());
+    if (!finding.check.empty())
+        html += QStringLiteral("<br/><span style=\"color:#444\">→ %1</span>").arg(from_utf8(finding.check).toHtmlEscaped());
+    return html + QStringLiteral("</p>");
+}
+
+}  // namespace
+
+SelfTestDialog::SelfTestDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+{
+    setObjectName(QStringLiteral("selfTestDialog"));
+    setWindowTitle(QStringLiteral("TEST ZAPOJENÍ"));
+
+    auto* about = new QLabel(
+        QStringLiteral("Test pošle řetězem známou posloupnost bitů a čte ji zpět na vstupu portu, na který je připojen "
+                       "DOUT posledního modulu. LOAD zůstává celou dobu v 0: žádný registr ani LED se nezmění."),
+        this);
+    about->setWordWrap(true);
+
+    input_ = new QComboBox(this);
+    input_->setObjectName(QStringLiteral("input"));
+    for (chip::Input input : {chip::Input::cts, chip::Input::dsr, chip::Input::dcd, chip::Input::ri}) {
+        const auto name = chip::input_name(input);
+        input_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                        static_cast<int>(input));
+    }
+    max_modules_ = new QSpinBox(this);
+    max_modules_->setObjectName(QStringLiteral("maxModules"));
+    max_modules_->setRange(1, chain::max_test_modules);
+    max_modules_->setValue(chain::SelfTestSettings{}.max_modules);
+    max_modules_->setSuffix(QStringLiteral(" modulů"));
+
+    auto* settings = new QFormLayout;
+    settings->addRow(QStringLiteral("DOUT posledního modulu je na vstupu:"), input_);
+    settings->addRow(QStringLiteral("Hledat řetěz nejvýše do délky:"), max_modules_);
+
+    start_ = new QPushButton(QStringLiteral("SPUSTIT TEST"), this);
+    start_->setObjectName(QStringLiteral("start"));
+    start_->setDefault(true);
+    stop_ = new QPushButton(QStringLiteral("ZASTAVIT"), this);
+    stop_->setObjectName(QStringLiteral("stop"));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(start_);
+    controls->addWidget(stop_);
+    controls->addWidget(progress_, 1);
+
+    findings_ = new QTextBrowser(this);
+    findings_->setObjectName(QStringLiteral("findings"));
+    findings_->setMinimumSize(560, 300);
+    findings_->setPlaceholderText(QStringLiteral("Zde se objeví, co test zjistil."));
+
+    take_count_ = new QPushButton(QStringLiteral("PŘEVZÍT POČET DO POČET IO"), this);
+    take_count_->setObjectName(QStringLiteral("takeCount"));
+    auto* close = new QPushButton(QStringLiteral("ZAVŘÍT"), this);
+    close->setObjectName(QStringLiteral("close"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(take_count_);
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(about);
+    layout->addLayout(settings);
+    layout->addLayout(controls);
+    layout->addWidget(findings_, 1);
+    layout->addLayout(bottom);
+
+    poll_ = new QTimer(this);
+    poll_->setInterval(poll_ms);
+    connect(poll_, &QTimer::timeout, this, &SelfTestDialog::showProgress);
+    connect(start_, &QPushButton::clicked, this, &SelfTestDialog::start);
+    connect(stop_, &QPushButton::clicked, this, &SelfTestDialog::stop);
+    connect(take_count_, &QPushButton::clicked, this, &SelfTestDialog::takeCount);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    setRunning(false);
+}
+
+void SelfTestDialog::setRunning(bool running)
+{
+    running_ = running;
+    start_->setEnabled(!running);
+    stop_->setEnabled(running);
+    input_->setEnabled(!running);
+    max_modules_->setEnabled(!running);
+    take_count_->setEnabled(!running && shown_ && outcome_ == chain::Outcome::done &&
+                            shown_->echo == chain::Echo::found);
+    if (running)
+        poll_->start();
+    else
+        poll_->stop();
+}
+
+void SelfTestDialog::start()
+{
+    if (running_)
+        return;
+    chain::SelfTestSettings settings;
+    settings.input = static_cast<chip::Input>(input_->currentData().toInt());
+    settings.max_modules = max_modules_->value();
+    settings.expected_modules = static_cast<int>(std::min<std::uint64_t>(passes_of(terminal_.ic_count()), INT_MAX));
+
+    auto report = std::make_shared<chain::SelfTestReport>();
+    watch_ = std::make_shared<chain::Progress>();
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    findings_->setHtml(QStringLiteral("<p>Test běží…</p>"));
+    setRunning(true);
+
+    // The command may run on another thread: it sees only what it captured, and the
+    // report comes back to the dialog through `done`, on the dialog's thread.
+    QPointer<SelfTestDialog> self(this);
+    terminal_.commands().run(
+        [settings, report, watch = watch_](chain::Link& link) { chain::self_test(link, settings, *report, watch.get()); },
+        [self, report](chain::Outcome outcome) {
+            if (self)
+                self->ended(report, outcome);
+        });
+}
+
+void SelfTestDialog::stop()
+{
+    if (!running_)
+        return;
+    if (watch_)
+        watch_->request_stop();
+    terminal_.commands().stop();
+}
+
+void SelfTestDialog::ended(std::shared_ptr<chain::SelfTestReport> report, chain::Outcome outcome)
+{
+    shown_ = std::move(report);
+    outcome_ = outcome;
+    showProgress();
+    if (outcome == chain::Outcome::done)  // it ends as soon as it knows, often before the plan
+        progress_->setValue(progress_->maximum());
+    setRunning(false);
+    showReport();
+    emit testEnded(outcome);
+}
+
+void SelfTestDialog::showProgress()
+{
+    if (!watch_)
+        return;
+    const auto planned = static_cast<int>(std::min<std::uint64_t>(watch_->planned(), INT_MAX));
+    const auto done = static_cast<int>(std::min<std::uint64_t>(watch_->done(), INT_MAX));
+    progress_->setRange(0, std::max(planned, 1));
+    progress_->setValue(std::min(done, std::max(planned, 1)));
+}
+
+void SelfTestDialog::showReport()
+{
+    if (!shown_ || !outcome_)
+        return;
+    QString html;
+    for (const auto& finding : chain::self_test_findings(*shown_, *outcome_))
+        html += finding_html(finding);
+    const auto figures = chain::self_test_figures(*shown_);
+    if (!figures.empty()) {
+        html += QStringLiteral("<p style=\"margin:10px 0 2px 0\"><b>Adaptér</b></p><p style=\"margin:0\">");
+        for (const auto& line : figures)
+            html += from_utf8(line).toHtmlEscaped() + QStringLiteral("<br/>");
+        html += QStringLiteral("</p>");
+    }
+    findings_->setHtml(html);
+}
+
+void SelfTestDialog::takeCount()
+{
+    if (!shown_ || shown_->echo != chain::Echo::found)
+        return;
+    if (auto* count = terminal_.form().findChild<QLineEdit*>(QStringLiteral("Text4")))
+        count->setText(QString::number(shown_->modules));
+}
+
+}  // namespace panel
+
+void attach_self_test_dialog(Terminal& terminal)
+{
+    QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
+    const QString name = QStringLiteral("selfTestAction");
+    for (QAction* action : tools->actions())
+        if (action->objectName() == name)
+            return;
+    QAction* action = tools->addAction(QStringLiteral("TEST ZAPOJENÍ…"));
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] {
+        panel::SelfTestDialog* dialog = attached_self_test_dialog(terminal);
+        if (!dialog)
+            dialog = new panel::SelfTestDialog(terminal);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    });
+}
+
+panel::SelfTestDialog* attached_self_test_dialog(const Terminal& terminal)
+{
+    return terminal.findChild<panel::SelfTestDialog*>(QStringLiteral("selfTestDialog"), Qt::FindDirectChildrenOnly);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// NÁSTROJE → TEST ZAPOJENÍ…: the chain test over the last module's DOUT wired back to
+// one of the port's inputs. The operator picks the input and the longest chain to look
+// for, starts the test, watches it go and reads what it found in plain words, each
+// finding with what to check; the count found goes into POČET IO with one click.
+#include "chain/link.h"
+#include "chain/self_test.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTextBrowser;
+class QTimer;
+class Terminal;
+
+namespace panel {
+
+class SelfTestDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SelfTestDialog(Terminal& terminal);
+
+    // Runs the test through the panel's command runner; the report follows when it ends.
+    void start();
+    // Asks the running test to stop at its next 16-bit group.
+    void stop();
+    // Writes the count found into POČET IO.
+    void takeCount();
+
+    bool running() const { return running_; }
+    // The last test's report and how it ended; none before the first has ended.
+    const chain::SelfTestReport* report() const { return shown_ ? shown_.get() : nullptr; }
+    std::optional<chain::Outcome> outcome() const { return outcome_; }
+
+signals:
+    void testEnded(chain::Outcome outcome);
+
+private:
+    void ended(std::shared_ptr<chain::SelfTestReport> report, chain::Outcome outcome);
+    void showProgress();
+    void showReport();
+    void setRunning(bool running);
+
+    Terminal& terminal_;
+    QComboBox* input_ = nullptr;
+    QSpinBox* max_modules_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QTextBrowser* findings_ = nullptr;
+    QPushButton* take_count_ = nullptr;
+    QTimer* poll_ = nullptr;
+
+    bool running_ = false;
+    std::shared_ptr<chain::Progress> watch_;
+    std::shared_ptr<chain::SelfTestReport> shown_;
+    std::optional<chain::Outcome> outcome_;
+};
+
+}  // namespace panel
+
+// Puts TEST ZAPOJENÍ… into the NÁSTROJE menu; the dialog is made on first use and kept.
+void attach_self_test_dialog(Terminal& terminal);
+
+// The dialog attach_self_test_dialog made for `terminal`, once it has been opened.
+panel::SelfTestDialog* attached_self_test_dialog(const Terminal& terminal);

@@ -1,0 +1,166 @@
+// NÁSTROJE → TEST ZAPOJENÍ… on the real window and the virtual chains: the menu opens
+// the dialog, a test on SIMn finds its modules, the count goes into POČET IO with one
+// click, and a port pulled mid-test says so in the dialog and on the status line.
+#include "panel/self_test_dialog.h"
+#include "sim/adapter.h"
+#include "window_fixture.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBrowser>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using panel_testing::WindowTest;
+
+class SelfTestDialogTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        attach_self_test_dialog(*window);
+    }
+
+    // Opens the dialog the way the operator does: NÁSTROJE, then TEST ZAPOJENÍ….
+    panel::SelfTestDialog& open_dialog()
+    {
+        QMenu* tools = nullptr;
+        for (QAction* action : window->menuBar()->actions())
+            if (action->text() == QStringLiteral("NÁSTROJE"))
+                tools = action->menu();
+        if (!tools)
+            throw std::logic_error("no NÁSTROJE menu");
+        QAction* item = nullptr;
+        for (QAction* action : tools->actions())
+            if (action->text() == QStringLiteral("TEST ZAPOJENÍ…"))
+                item = action;
+        if (!item)
+            throw std::logic_error("no TEST ZAPOJENÍ… in NÁSTROJE");
+        item->trigger();
+        auto* dialog = attached_self_test_dialog(*window);
+        if (!dialog || !dialog->isVisible())
+            throw std::logic_error("the dialog did not open");
+        return *dialog;
+    }
+
+    template <class Control> Control& in_dialog(panel::SelfTestDialog& dialog, const char* name)
+    {
+        auto* found = dialog.findChild<Control*>(QString::fromLatin1(name));
+        if (!found)
+            throw std::logic_error(std::string("the dialog has no such control: ") + name);
+        return *found;
+    }
+
+    void run_test(panel::SelfTestDialog& dialog)
+    {
+        QTest::mouseClick(&in_dialog<QPushButton>(dialog, "start"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.running() && dialog.outcome().has_value(); }, 60'000));
+    }
+
+    QString findings(panel::SelfTestDialog& dialog) { return in_dialog<QTextBrowser>(dialog, "findings").toPlainText(); }
+};
+
+TEST_F(SelfTestDialogTest, FindsTheChainAndTakesItsCountIntoPocetIo)
+{
+    sim::VirtualChain& chain = open_chain(4);
+    std::vector<std::array<std::uint8_t, 16>> before;
+    for (int m = 1; m <= 4; ++m)
+        before.push_back(chain.chips().module(m).registers);
+    type_into("Text4", QStringLiteral("8"));
+
+    auto& dialog = open_dialog();
+    auto& take = in_dialog<QPushButton>(dialog, "takeCount");
+    EXPECT_FALSE(take.isEnabled()) << "nothing found yet";
+    in_dialog<QSpinBox>(dialog, "maxModules").setValue(16);
+    run_test(dialog);
+
+    ASSERT_EQ(dialog.outcome(), chain::Outcome::done);
+    ASSERT_NE(dialog.report(), nullptr);
+    EXPECT_EQ(dialog.report()->settings.max_modules, 16);
+    EXPECT_EQ(dialog.report()->settings.expected_modules, 8);
+    const QString text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("řetěz má 4 moduly"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("POČET IO je 8, ale řetěz má jen 4 moduly"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DTR (CLK): změna linky medián"))) << text.toStdString();
+    const auto& bar = in_dialog<QProgressBar>(dialog, "progress");
+    EXPECT_EQ(bar.value(), bar.maximum());
+
+    ASSERT_TRUE(take.isEnabled());
+    QTest::mouseClick(&take, Qt::LeftButton);
+    EXPECT_EQ(text_of("Text4"), QStringLiteral("4"));
+    EXPECT_EQ(window->ic_count(), 4.0);
+
+    // The test itself latched nothing and changed no register.
+    EXPECT_TRUE(chain.latches().empty());
+    for (int m = 1; m <= 4; ++m)
+        EXPECT_EQ(chain.chips().module(m).registers, before[static_cast<std::size_t>(m - 1)]) << m;
+    EXPECT_TRUE(testing_support::all_at_rest(chain));
+    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4 : OTEVŘEN"));
+}
+
+TEST_F(SelfTestDialogTest, ReadsTheInputChosenAndSaysWhatToCheckWhenNothingComesBack)
+{
+    sim::VirtualChain& chain = open_chain(2);
+    chain.set_dout_wired(chip::Input::dsr);
+    auto& dialog = open_dialog();
+    in_dialog<QSpinBox>(dialog, "maxModules").setValue(4);
+    auto& input = in_dialog<QComboBox>(dialog, "input");
+
+    run_test(dialog);  // CTS, the first offered
+    QString text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("Na vstupu CTS není žádný signál"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zkontrolujte vodič z DOUT posledního modulu na CTS"))) << text.toStdString();
+    EXPECT_FALSE(in_dialog<QPushButton>(dialog, "takeCount").isEnabled());
+
+    input.setCurrentIndex(input.findText(QStringLiteral("DSR")));
+    run_test(dialog);
+    text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("na vstupu DSR: řetěz má 2 moduly"))) << text.toStdString();
+}
+
+TEST_F(SelfTestDialogTest, APortPulledMidTestIsAPortFailureInTheDialogAndOnTheStatusLine)
+{
+    sim::VirtualChain& chain = open_chain(4);
+    chain.unplug_after(500);
+    auto& dialog = open_dialog();
+    run_test(dialog);
+    EXPECT_EQ(dialog.outcome(), chain::Outcome::port_failed);
+    const QString text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("Port selhal uprostřed testu"))) << text.toStdString();
+    EXPECT_FALSE(in_dialog<QPushButton>(dialog, "takeCount").isEnabled());
+    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4 : CHYBA PORTU"));
+    EXPECT_TRUE(in_dialog<QPushButton>(dialog, "start").isEnabled()) << "it can be run again";
+}
+
+TEST_F(SelfTestDialogTest, WithThePortClosedItAsksForTheOpenFirst)
+{
+    auto& dialog = open_dialog();
+    run_test(dialog);
+    const QString text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("Port není otevřen"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("OTEVŘÍT COM"))) << text.toStdString();
+    // Opening the menu again brings back the same dialog.
+    EXPECT_EQ(&open_dialog(), &dialog);
+}
+
+TEST_F(SelfTestDialogTest, AnAdapterWithoutBreakIsNamedAsTheFault)
+{
+    sim::VirtualChain& chain = open_chain(3);
+    chain.set_adapter(sim::adapter_of(sim::AdapterKind::no_break));
+    auto& dialog = open_dialog();
+    in_dialog<QSpinBox>(dialog, "maxModules").setValue(4);
+    run_test(dialog);
+    const QString text = findings(dialog);
+    EXPECT_TRUE(text.contains(QStringLiteral("Adaptér odmítl nastavit break"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Break: adaptér ho odmítl"))) << text.toStdString();
+}
+
+}  // namespace
