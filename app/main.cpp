@@ -1,5 +1,6 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
-// modem-control lines. The window opens with the port closed; nothing is read or kept.
+// modem-control lines. The window opens with the port closed; only the recent pattern
+// files are kept between runs.
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window.h"
 #include "panel/pattern_menu.h"
