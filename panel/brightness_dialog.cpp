@@ -104,6 +104,7 @@ void BrightnessDialog::send()
         if (const auto* refused = std::get_if<Refusal>(&count))
             return refuse(QString::fromStdString(refused->text));
         message_->clear();
+        terminal_.forget_hand_entry();
         terminal_.commands().run(
             [word, modules = std::get<std::uint64_t>(count)](chain::Link& link) { chain::write_all(link, modules, word); });
         return;
@@ -113,6 +114,7 @@ void BrightnessDialog::send()
         return refuse(QString::fromStdString(refused->text));
     message_->clear();
     const auto [module, modules] = std::get<ModuleChoice>(choice);
+    terminal_.forget_hand_entry();
     terminal_.commands().run(
         [word, module, modules](chain::Link& link) { chain::write_module(link, module, modules, word); });
 }

@@ -138,6 +138,7 @@ void PatternMenu::sendToTarget()
     }
     const auto [module, modules] = std::get<ModuleChoice>(choice);
     const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
+    terminal_.forget_hand_entry();
     terminal_.commands().run([words, module, modules](chain::Link& link) {
         chain::write_module(link, module, modules, words);
     });
@@ -151,6 +152,7 @@ void PatternMenu::sendToAll()
         return;
     }
     const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
+    terminal_.forget_hand_entry();
     terminal_.commands().run([words, modules = std::get<std::uint64_t>(count)](chain::Link& link) {
         chain::write_all(link, modules, words);
     });

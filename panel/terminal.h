@@ -52,6 +52,9 @@ public:
     const std::array<int, 8>& column_code() const { return column_code_; }
     // The grid's check box in column 1..8 (left to right) and row 1..8 (top to bottom).
     QCheckBox* grid_box(int column, int row) const;
+    // A command sent from beyond the form pushes the bytes typed by hand out of the
+    // chain: the confirm then asks for them again, as after the form's own commands.
+    void forget_hand_entry() { hand_entry_.forget(); }
 
 public slots:
     void Command8_Click();  // open the port

@@ -104,6 +104,7 @@ void TextDialog::send()
         return refuse(QString::fromStdString(refused->text));
     message_->clear();
     const auto [module, modules] = std::get<ModuleChoice>(choice);
+    terminal_.forget_hand_entry();
     terminal_.commands().run([words = chain::text_words(text, setsCodeB()), module, modules](chain::Link& link) {
         chain::write_module(link, module, modules, words);
     });

@@ -163,6 +163,20 @@ TEST_F(MenusTest, ABoxThatNamesNoModuleIsNamedAndNothingIsSent)
     }
 }
 
+// A menu command pushes the bytes typed by hand out of the chain, as the form's own
+// commands do: the confirm after it asks for them again rather than sending old ones.
+TEST_F(MenusTest, AfterAMenuCommandTheConfirmAsksForTheWordAgain)
+{
+    sim::VirtualChain& chain = matrices(2, "1");
+    enter_line(QStringLiteral("10"));
+    enter_line(QStringLiteral("5"));
+    action("sendPatternToAll").trigger();
+    chain.clear_record();
+    click("Command4");
+    EXPECT_TRUE(chain.events().empty());
+    EXPECT_TRUE(text_of("Text2").contains(QStringLiteral("ODESLÁNÍ <ENTER>")));
+}
+
 TEST_F(MenusTest, TheSendCaptionNamesTheTargetWhenTheMenuOpens)
 {
     QMenu& menu = *window->menu(QStringLiteral("OBRAZEC"));
