@@ -1,8 +1,12 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
-// modem-control lines. The window opens with the port closed; nothing is read or kept.
+// modem-control lines. The window opens with the port closed; only the recent pattern
+// files are kept between runs.
+#include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
+#include "panel/pattern_menu.h"
 #include "panel/self_test_dialog.h"
 #include "panel/terminal.h"
+#include "panel/text_dialog.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
@@ -40,6 +44,9 @@ int main(int argc, char* argv[])
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
     attach_chain_window(terminal);
+    attach_pattern_menu(terminal);
+    attach_brightness_dialog(terminal);
+    attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);
     terminal.show();
     return QApplication::exec();

@@ -1,8 +1,10 @@
 #include "panel/terminal.h"
 
 #include "chain/commands.h"
+#include "chain/module_commands.h"
 #include "chip/registers.h"
 #include "panel/byte_entry.h"
+#include "panel/module_choice.h"
 #include "panel/toolkit.h"
 #include "panel/typed_numbers.h"
 #include "port/port.h"
@@ -272,20 +274,37 @@ void Terminal::Text3_Change()
         return;
     const std::uint8_t byte = panel::byte_of(*number);
     data_value_ = byte;
+    hand_entry_.shifted(byte);
     run([byte](chain::Link& link) { chain::shift_then_rest(link, byte); });
 }
 
+// The word typed by hand goes to the module named and to no other: it is sent again
+// whole, behind No-Op words for the modules past it and followed by No-Op words for
+// those before it, so no module latches what earlier traffic left in its shift register.
+// A count or target that names no module sends nothing and says which box is wrong.
 void Terminal::Command4_Click()
 {
+    const auto choice = panel::module_choice(ic_count_, target_ic_);
+    if (const auto* refused = std::get_if<panel::Refusal>(&choice)) {
+        show_verdict(QString::fromStdString(refused->text));
+        return;
+    }
+    const auto word = hand_entry_.word();
+    if (!word) {
+        show_verdict(QString::fromUtf8(panel::no_word_text));
+        return;
+    }
+    const auto [module, modules] = std::get<panel::ModuleChoice>(choice);
     Text3->setText(QString());
-    run([zero_bytes = panel::zero_bytes_to(target_ic_)](chain::Link& link) {
-        if (zero_bytes)  // a target below 1 sends nothing
-            chain::place_word(link, *zero_bytes);
+    hand_entry_.forget();
+    run([module, modules, sent = chain::Word{(*word)[0], (*word)[1]}](chain::Link& link) {
+        chain::write_module(link, module, modules, sent);
     });
 }
 
 void Terminal::broadcast(std::uint8_t register_address, std::uint8_t value)
 {
+    hand_entry_.forget();  // these words push the hand-entered bytes out of the chain
     run([register_address, value, passes = panel::passes_of(ic_count_)](chain::Link& link) {
         chain::broadcast(link, register_address, value, passes);
     });
@@ -303,6 +322,7 @@ void Terminal::Command12_Click() { broadcast(chip::reg::scan_limit, 7); }
 
 void Terminal::Command7_Click()
 {
+    hand_entry_.forget();
     run([passes = panel::passes_of(ic_count_)](chain::Link& link) { chain::clear_digits(link, passes); });
 }
 

@@ -3,6 +3,7 @@
 // chain and the 8 × 8 pattern grid with its column codes, on a form of fixed layout.
 // What goes beyond the form lives in the menu bar above it.
 #include "panel/command_runner.h"
+#include "panel/module_choice.h"
 
 #include <QMainWindow>
 
@@ -49,6 +50,11 @@ public:
     double target_ic() const { return target_ic_; }
     double data_value() const { return data_value_; }
     const std::array<int, 8>& column_code() const { return column_code_; }
+    // The grid's check box in column 1..8 (left to right) and row 1..8 (top to bottom).
+    QCheckBox* grid_box(int column, int row) const;
+    // A command sent from beyond the form pushes the bytes typed by hand out of the
+    // chain: the confirm then asks for them again, as after the form's own commands.
+    void forget_hand_entry() { hand_entry_.forget(); }
 
 public slots:
     void Command8_Click();  // open the port
@@ -95,7 +101,6 @@ private:
     void run(const panel::CommandRunner::Command& command);
     void broadcast(std::uint8_t register_address, std::uint8_t value);
     void command_ended(panel::Outcome outcome);
-    QCheckBox* grid_box(int column, int row) const;
 
     port::Port& port_;
     timing::Clock& clock_;
@@ -106,6 +111,7 @@ private:
     double target_ic_ = 0;
     double data_value_ = 0;
     std::array<int, 8> column_code_{};
+    panel::HandEntry hand_entry_;
 
     QLabel* Label6 = nullptr;
     QLineEdit* Text1 = nullptr;

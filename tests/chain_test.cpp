@@ -148,7 +148,7 @@ TEST(PlaceWord, ShiftsItsZeroBytesThenOneLoad)
         VirtualBench bench(4);
         auto link = bench.link();
         chain::place_word(link, zero_bytes);
-        EXPECT_EQ(clocked_bits(bench.chain().events()), std::vector<bool>(8 * zero_bytes, false));
+        EXPECT_EQ(clocked_bits(bench.chain().events()), std::vector<bool>(static_cast<std::size_t>(8 * zero_bytes), false));
         EXPECT_EQ(pulses(bench.chain().events(), Line::load).size(), 1u);
         EXPECT_TRUE(testing_support::all_at_rest(bench.chain()));
     }

@@ -2,6 +2,11 @@
 // bytes typed into the byte entry box, and confirm.
 #include "window_fixture.h"
 
+#include "sim/display.h"
+
+#include <array>
+#include <string>
+
 namespace panel_testing {
 namespace {
 
@@ -75,28 +80,129 @@ TEST_F(WindowTest, OnlyTheLineJustEndedIsRead)
     EXPECT_EQ(clocked_bits(chain.events()), bits_of({5}));
 }
 
-TEST_F(WindowTest, ConfirmPadsWithZeroBytesForTheTargetModuleThenLatches)
+// Confirm sends the word typed by hand again, whole, with a No-Op word for every other
+// module of the chain: the module named takes it, every other module a No-Op.
+TEST_F(WindowTest, ConfirmPutsTheWordIntoTheModuleNamedAndNoOpsIntoTheRest)
 {
-    struct Case {
-        const char* target;
-        std::size_t zero_bytes;
-        std::size_t load_pulses;
-    };
-    const Case cases[] = {{"1", 0, 1}, {"2", 2, 1}, {"3", 4, 1}, {"1.5", 1, 1}, {"0", 0, 0}, {"", 0, 0}};
     sim::VirtualChain& chain = open_chain(4);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        type_into("Text13", QString::fromLatin1(c.target));
+    type_into("Text4", QStringLiteral("4"));
+    for (int target = 1; target <= 4; ++target) {
+        SCOPED_TRACE(target);
+        type_into("Text13", QString::number(target));
         enter_line(QStringLiteral("12"));
         enter_line(QStringLiteral("1"));
         chain.clear_record();
         click("Command4");
-        const auto bits = clocked_bits(chain.events());
-        EXPECT_EQ(bits, std::vector<bool>(8 * c.zero_bytes, false));
-        EXPECT_EQ(pulses(chain.events(), Line::load).size(), c.load_pulses);
+        ASSERT_EQ(chain.latches().size(), 1u);
+        std::vector<std::uint16_t> expected(4, 0x0000);
+        expected[static_cast<std::size_t>(target - 1)] = 0x0C01;
+        EXPECT_EQ(chain.latches().back().words, expected);
+        EXPECT_EQ(clocked_bits(chain.events()).size(), 4u * 16u);
         EXPECT_TRUE(control<QPlainTextEdit>("Text3").toPlainText().isEmpty());
         EXPECT_TRUE(all_at_rest(chain));
         expect_protocol_timing(chain);
+    }
+}
+
+// A count or target that names no module sends nothing, says which box is wrong, and
+// keeps the typed word for a confirm once the box is put right.
+TEST_F(WindowTest, ConfirmWithNoModuleNamedSendsNothingAndNamesTheBox)
+{
+    struct Case {
+        const char* count;
+        const char* target;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"4", "", "SIM4 : ZÁPIS DO IO Č. musí být celé číslo od 1 do 4 (POČET IO)"},
+        {"4", "0", "SIM4 : ZÁPIS DO IO Č. musí být celé číslo od 1 do 4 (POČET IO)"},
+        {"4", "1.5", "SIM4 : ZÁPIS DO IO Č. musí být celé číslo od 1 do 4 (POČET IO)"},
+        {"4", "5", "SIM4 : ZÁPIS DO IO Č. musí být celé číslo od 1 do 4 (POČET IO)"},
+        {"", "1", "SIM4 : POČET IO musí být celé číslo od 1"},
+        {"2.5", "2", "SIM4 : POČET IO musí být celé číslo od 1"},
+    };
+    sim::VirtualChain& chain = open_chain(4);
+    enter_line(QStringLiteral("10"));
+    enter_line(QStringLiteral("7"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " / " + c.target);
+        type_into("Text4", QString::fromLatin1(c.count));
+        type_into("Text13", QString::fromLatin1(c.target));
+        chain.clear_record();
+        click("Command4");
+        EXPECT_TRUE(chain.events().empty());
+        EXPECT_EQ(text_of("Text2"), QString::fromUtf8(c.status));
+        EXPECT_EQ(control<QPlainTextEdit>("Text3").toPlainText(), QStringLiteral("10\n7\n"));
+    }
+    type_into("Text4", QStringLiteral("4"));
+    type_into("Text13", QStringLiteral("2"));
+    click("Command4");
+    EXPECT_EQ(chain.chips().module(2).reg(chip::reg::intensity), 7);
+    EXPECT_EQ(chain.chips().module(1).reg(chip::reg::intensity), 0);
+}
+
+// The word is the last two lines sent by Enter since the last confirm or command; with
+// fewer there is none, and the confirm says what to type.
+TEST_F(WindowTest, ConfirmWithoutTwoFreshLinesAsksForThem)
+{
+    sim::VirtualChain& chain = open_chain(2);
+    type_into("Text4", QStringLiteral("2"));
+    type_into("Text13", QStringLiteral("2"));
+    const QString asks = QStringLiteral("SIM2 : ODESLÁNÍ <ENTER>: nejdřív číslo registru a Enter, pak hodnota a Enter");
+
+    enter_line(QStringLiteral("10"));
+    chain.clear_record();
+    click("Command4");
+    EXPECT_TRUE(chain.events().empty());
+    EXPECT_EQ(text_of("Text2"), asks);
+
+    enter_line(QStringLiteral("3"));
+    click("Command4");
+    EXPECT_EQ(chain.chips().module(2).reg(chip::reg::intensity), 3);
+    chain.clear_record();
+    click("Command4");  // nothing typed since the last confirm
+    EXPECT_TRUE(chain.events().empty());
+    EXPECT_EQ(text_of("Text2"), asks);
+
+    enter_line(QStringLiteral("10"));
+    enter_line(QStringLiteral("9"));
+    click("Command5");  // a display command pushes the typed bytes out of the chain
+    chain.clear_record();
+    click("Command4");
+    EXPECT_TRUE(chain.events().empty());
+    EXPECT_EQ(text_of("Text2"), asks);
+}
+
+// The sequence a new user tried: display on, all eight digits scanned, LEDs off, then
+// digit 0 = FF to one module and digit 1 = 0F to module 1, by hand. On chains of 1 to
+// 9 modules and every target, each module lights exactly what was written to it.
+TEST_F(WindowTest, HandWrittenWordsReachOnlyTheModulesNamed)
+{
+    for (int modules = 1; modules <= 9; ++modules) {
+        sim::VirtualChain& chain = open_chain(modules);
+        type_into("Text4", QString::number(modules));
+        for (int target = 1; target <= modules; ++target) {
+            SCOPED_TRACE(std::to_string(target) + " of " + std::to_string(modules));
+            for (const char* button : {"Command5", "Command12", "Command7"})
+                click(button);
+            type_into("Text13", QString::number(target));
+            enter_line(QStringLiteral("1"));
+            enter_line(QStringLiteral("255"));
+            click("Command4");
+            type_into("Text13", QStringLiteral("1"));
+            enter_line(QStringLiteral("2"));
+            enter_line(QStringLiteral("15"));
+            click("Command4");
+            for (int m = 1; m <= modules; ++m) {
+                const sim::ModuleDisplay shown = sim::display_of(chain.chips().module(m));
+                std::array<std::uint8_t, 8> expected{};
+                expected[0] = m == target ? 0xFF : 0;
+                expected[1] = m == 1 ? 0x0F : 0;
+                EXPECT_EQ(shown.lit, expected) << "module " << m;
+            }
+            EXPECT_TRUE(all_at_rest(chain));
+            EXPECT_TRUE(chain.violations().empty());
+        }
     }
 }
 

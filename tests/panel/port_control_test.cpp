@@ -190,12 +190,14 @@ TEST_F(WindowTest, SignalsTellWhenThePortOpensClosesAndTheLinesWereDriven)
     EXPECT_EQ(opened.count(), 2);
 
     type_into("Text4", QStringLiteral("1"));
+    type_into("Text13", QStringLiteral("1"));
     EXPECT_EQ(driven.count(), 0);
     click("Command5");
     enter_line(QStringLiteral("12"));
+    enter_line(QStringLiteral("1"));
     click("Command4");
     click("Check65");
-    EXPECT_EQ(driven.count(), 4);
+    EXPECT_EQ(driven.count(), 5);
 
     click("Command9");
     EXPECT_EQ(closed.count(), 2);

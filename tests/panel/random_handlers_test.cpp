@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace panel_testing {
 namespace {
@@ -86,6 +87,7 @@ struct PanelModel {
     double ic_count = 0;
     double target_ic = 0;
     std::u16string entry;  // the byte entry box, line ends CR LF
+    std::vector<std::uint8_t> typed;  // bytes Enter sent since the last confirm or command
     bool display_test = false;
     std::array<bool, 64> grid{};
     ChainModel chain;
@@ -103,6 +105,7 @@ struct PanelModel {
 
     void broadcast(std::uint8_t reg, std::uint8_t value)
     {
+        typed.clear();
         for (long pass = 0; pass < passes(ic_count); ++pass) {
             shift(reg);
             shift(value);
@@ -111,6 +114,7 @@ struct PanelModel {
     }
     void clear_digits()
     {
+        typed.clear();
         for (long pass = 0; pass < passes(ic_count); ++pass)
             for (std::uint8_t digit = 1; digit <= 8; ++digit) {
                 shift(digit);
@@ -118,16 +122,24 @@ struct PanelModel {
                 load();
             }
     }
+    // The word is the last two bytes Enter sent since the last confirm or command. It is
+    // sent again whole to a module of a chain of `ic_count` modules, a No-Op word for each
+    // of the others, when both boxes are whole numbers that name such a module.
     void confirm()
     {
+        const bool whole_count = ic_count >= 1 && std::floor(ic_count) == ic_count;
+        const bool whole_target = target_ic >= 1 && target_ic <= ic_count && std::floor(target_ic) == target_ic;
+        if (!whole_count || !whole_target || typed.size() < 2)
+            return;
         entry.clear();
-        if (target_ic == 1) {
-            load();
-        } else if (target_ic > 1) {
-            for (long pass = 0; pass < passes(2 * target_ic - 2); ++pass)
-                shift(0);
-            load();
+        const auto count = static_cast<long>(ic_count);
+        const auto target = static_cast<long>(target_ic);
+        for (long module = count; module >= 1; --module) {
+            shift(module == target ? typed[typed.size() - 2] : 0);
+            shift(module == target ? typed.back() : 0);
         }
+        load();
+        typed.clear();
     }
     // A change of the byte entry box: a text ending with a line feed sends the number
     // in its last five characters.
@@ -136,13 +148,16 @@ struct PanelModel {
         if (entry.empty() || entry.back() != u'\n')
             return;
         const std::size_t start = entry.size() > 5 ? entry.size() - 5 : 0;
-        shift(low_byte(leading_number(std::u16string_view(entry).substr(start))));
+        const std::uint8_t byte = low_byte(leading_number(std::u16string_view(entry).substr(start)));
+        shift(byte);
+        typed.push_back(byte);
     }
     void new_window()
     {
         port_open = false;
         ic_count = target_ic = 0;
         entry.clear();
+        typed.clear();
         display_test = false;
         grid = {};
     }

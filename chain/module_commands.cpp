@@ -1,0 +1,83 @@
+#include "chain/module_commands.h"
+
+#include "chain/commands.h"
+#include "chip/registers.h"
+
+#include <stdexcept>
+
+namespace chain {
+namespace {
+
+constexpr Word no_op{chip::reg::no_op, 0};
+
+void shift_word(Link& link, Word word)
+{
+    vystup(link, word.address);
+    link.wait_ms(byte_gap_ms);
+    vystup(link, word.data);
+    link.wait_ms(byte_gap_ms);
+}
+
+}  // namespace
+
+void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::span<const Word> words)
+{
+    if (!in_chain(module, modules))
+        throw std::invalid_argument("the module is not in the chain");
+    link.plan_words(words.size() * modules);
+    for (const Word& word : words) {
+        // Shifted first, the padding for the far modules ends up furthest down the chain.
+        // A stop between these words latches nothing, so every register stays as it was.
+        for (std::uint64_t past = module; past < modules; ++past) {
+            shift_word(link, no_op);
+            link.end_of_word();
+        }
+        shift_word(link, word);
+        for (std::uint64_t before = 1; before < module; ++before) {
+            link.end_of_word();
+            shift_word(link, no_op);
+        }
+        latch(link);
+        link.end_of_word();
+    }
+}
+
+void write_all(Link& link, std::uint64_t modules, std::span<const Word> words)
+{
+    link.plan_words(words.size() * modules);
+    for (const Word& word : words)
+        for (std::uint64_t pass = 0; pass < modules; ++pass) {
+            shift_word(link, word);
+            latch(link);
+            link.end_of_word();
+        }
+}
+
+std::vector<Word> pattern_words(const Pattern& pattern)
+{
+    std::vector<Word> words;
+    for (unsigned column = 0; column < chip::digit_count; ++column)
+        words.push_back({chip::reg::digit(column), pattern.columns[column]});
+    return words;
+}
+
+Word intensity_word(unsigned level)
+{
+    if (level > 15)
+        throw std::out_of_range("intensity is 0..15");
+    return {chip::reg::intensity, static_cast<std::uint8_t>(level)};
+}
+
+std::vector<Word> text_words(const CodeBText& text, bool set_code_b)
+{
+    if (!text.fits())
+        throw std::invalid_argument("the text does not fit a module");
+    std::vector<Word> words;
+    if (set_code_b)
+        words.push_back({chip::reg::decode_mode, 0xFF});
+    for (unsigned digit = 0; digit < chip::digit_count; ++digit)
+        words.push_back({chip::reg::digit(digit), text.digits[digit]});
+    return words;
+}
+
+}  // namespace chain

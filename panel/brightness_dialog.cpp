@@ -1,0 +1,145 @@
+#include "panel/brightness_dialog.h"
+
+#include "chain/module_commands.h"
+#include "panel/module_choice.h"
+#include "panel/terminal.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace panel {
+
+BrightnessDialog::BrightnessDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+{
+    setObjectName(QStringLiteral("brightnessDialog"));
+    setWindowTitle(QStringLiteral("JAS"));
+
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("level"));
+    slider_->setRange(0, 15);
+    slider_->setPageStep(4);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setTickInterval(1);
+    number_ = new QSpinBox(this);
+    number_->setObjectName(QStringLiteral("levelNumber"));
+    number_->setRange(0, 15);
+    connect(slider_, &QSlider::valueChanged, number_, &QSpinBox::setValue);
+    connect(number_, &QSpinBox::valueChanged, slider_, &QSlider::setValue);
+    setLevel(8);
+
+    every_ = new QRadioButton(QStringLiteral("VŠECHNY IO (POČET IO)"), this);
+    every_->setObjectName(QStringLiteral("everyModule"));
+    one_ = new QRadioButton(this);
+    one_->setObjectName(QStringLiteral("oneModule"));
+    every_->setChecked(true);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* send_button = buttons->addButton(QStringLiteral("NASTAVIT"), QDialogButtonBox::ApplyRole);
+    send_button->setObjectName(QStringLiteral("send"));
+    send_button->setDefault(true);
+    QPushButton* close_button = buttons->addButton(QStringLiteral("ZAVŘÍT"), QDialogButtonBox::RejectRole);
+    close_button->setObjectName(QStringLiteral("close"));
+    connect(send_button, &QPushButton::clicked, this, &BrightnessDialog::send);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* scale = new QGridLayout;
+    scale->addWidget(new QLabel(QStringLiteral("Nejslabší"), this), 1, 0, Qt::AlignLeft);
+    scale->addWidget(new QLabel(QStringLiteral("nejjasnější"), this), 1, 1, Qt::AlignRight);
+    scale->addWidget(slider_, 0, 0, 1, 2);
+    scale->addWidget(number_, 0, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Jas LED (registr Intensity 0x0A), 0 až 15:"), this));
+    layout->addLayout(scale);
+    layout->addSpacing(6);
+    layout->addWidget(every_);
+    layout->addWidget(one_);
+    layout->addWidget(message_);
+    layout->addWidget(buttons);
+}
+
+int BrightnessDialog::level() const { return number_->value(); }
+
+void BrightnessDialog::setLevel(int level) { number_->setValue(level); }
+
+bool BrightnessDialog::toEveryModule() const { return every_->isChecked(); }
+
+void BrightnessDialog::setToEveryModule(bool every) { (every ? every_ : one_)->setChecked(true); }
+
+QString BrightnessDialog::message() const { return message_->text(); }
+
+// The module named is the one ZÁPIS DO IO Č. holds when the dialog is shown.
+void BrightnessDialog::showEvent(QShowEvent* event)
+{
+    const double target = terminal_.target_ic();
+    one_->setText(QStringLiteral("JEN IO Č. %1 (ZÁPIS DO IO Č.)").arg(target != 0 ? QString::number(target) : QStringLiteral("…")));
+    QDialog::showEvent(event);
+}
+
+void BrightnessDialog::refuse(const QString& why)
+{
+    message_->setText(why);
+    terminal_.show_verdict(why);
+}
+
+void BrightnessDialog::send()
+{
+    const chain::Word word = chain::intensity_word(static_cast<unsigned>(level()));
+    if (toEveryModule()) {
+        const auto count = module_count(terminal_.ic_count());
+        if (const auto* refused = std::get_if<Refusal>(&count))
+            return refuse(QString::fromStdString(refused->text));
+        message_->clear();
+        terminal_.forget_hand_entry();
+        terminal_.commands().run(
+            [word, modules = std::get<std::uint64_t>(count)](chain::Link& link) { chain::write_all(link, modules, word); });
+        return;
+    }
+    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
+    if (const auto* refused = std::get_if<Refusal>(&choice))
+        return refuse(QString::fromStdString(refused->text));
+    message_->clear();
+    const auto [module, modules] = std::get<ModuleChoice>(choice);
+    terminal_.forget_hand_entry();
+    terminal_.commands().run(
+        [word, module, modules](chain::Link& link) { chain::write_module(link, module, modules, word); });
+}
+
+}  // namespace panel
+
+void attach_brightness_dialog(Terminal& terminal)
+{
+    QAction* action = terminal.menu(QStringLiteral("NÁSTROJE"))->addAction(QStringLiteral("JAS…"));
+    action->setObjectName(QStringLiteral("brightness"));
+    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] { show_brightness_dialog(terminal); });
+}
+
+panel::BrightnessDialog* attached_brightness_dialog(const Terminal& terminal)
+{
+    return terminal.findChild<panel::BrightnessDialog*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+panel::BrightnessDialog& show_brightness_dialog(Terminal& terminal)
+{
+    panel::BrightnessDialog* dialog = attached_brightness_dialog(terminal);
+    if (!dialog)
+        dialog = new panel::BrightnessDialog(terminal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return *dialog;
+}

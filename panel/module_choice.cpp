@@ -1,0 +1,48 @@
+#include "panel/module_choice.h"
+
+#include <cmath>
+
+namespace panel {
+namespace {
+
+// A double stops counting at 2^53: adding 1 no longer changes it.
+constexpr double countable = 9007199254740992.0;
+
+bool whole_from_one(double value) { return value >= 1 && value < countable && std::floor(value) == value; }
+
+}  // namespace
+
+std::variant<std::uint64_t, Refusal> module_count(double ic_count)
+{
+    if (!whole_from_one(ic_count))
+        return Refusal{"POČET IO musí být celé číslo od 1"};
+    return static_cast<std::uint64_t>(ic_count);
+}
+
+std::variant<ModuleChoice, Refusal> module_choice(double ic_count, double target)
+{
+    const auto count = module_count(ic_count);
+    if (const auto* refused = std::get_if<Refusal>(&count))
+        return *refused;
+    const std::uint64_t modules = std::get<std::uint64_t>(count);
+    if (!whole_from_one(target) || target > ic_count)
+        return Refusal{"ZÁPIS DO IO Č. musí být celé číslo od 1 do " + std::to_string(modules) + " (POČET IO)"};
+    return ModuleChoice{static_cast<std::uint64_t>(target), modules};
+}
+
+void HandEntry::shifted(std::uint8_t byte)
+{
+    last_[0] = last_[1];
+    last_[1] = byte;
+    if (count_ < 2)
+        ++count_;
+}
+
+std::optional<std::array<std::uint8_t, 2>> HandEntry::word() const
+{
+    if (count_ < 2)
+        return std::nullopt;
+    return last_;
+}
+
+}  // namespace panel

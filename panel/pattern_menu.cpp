@@ -1,0 +1,259 @@
+#include "panel/pattern_menu.h"
+
+#include "chain/module_commands.h"
+#include "chain/pattern_file.h"
+#include "panel/module_choice.h"
+#include "panel/terminal.h"
+#include "panel/toolkit.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <filesystem>
+#include <variant>
+
+namespace panel {
+namespace {
+
+const QString recent_key = QStringLiteral("obrazce/nedavne");
+
+QSettings settings() { return QSettings(QStringLiteral("bodosvit"), QStringLiteral("bodosvit")); }
+
+std::filesystem::path path_of(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+struct Turn {
+    const char* caption;
+    const char* name;
+    unsigned quarter_turns;
+};
+const Turn turns[] = {
+    {"BEZ OTOČENÍ", "turn0", 0},
+    {"OTOČIT O 90° DOPRAVA", "turn90", 1},
+    {"OTOČIT O 180°", "turn180", 2},
+    {"OTOČIT O 270° DOPRAVA (90° DOLEVA)", "turn270", 3},
+};
+
+}  // namespace
+
+chain::Pattern grid_pattern(const Terminal& terminal)
+{
+    chain::Pattern pattern;
+    for (unsigned column = 0; column < 8; ++column)
+        for (unsigned row = 0; row < 8; ++row) {
+            const QCheckBox* box = terminal.grid_box(static_cast<int>(column) + 1, static_cast<int>(row) + 1);
+            pattern.set(column, row, toolkit::value_of(*box) != 0);
+        }
+    return pattern;
+}
+
+void draw_into_grid(Terminal& terminal, const chain::Pattern& pattern)
+{
+    for (unsigned column = 0; column < 8; ++column)
+        for (unsigned row = 0; row < 8; ++row)
+            terminal.grid_box(static_cast<int>(column) + 1, static_cast<int>(row) + 1)->setChecked(pattern.lit(column, row));
+    terminal.Timer1_Timer();  // the column codes at once, not at the next tick
+}
+
+PatternMenu::PatternMenu(Terminal& terminal) : QObject(&terminal), terminal_(terminal)
+{
+    setObjectName(QStringLiteral("patternMenu"));
+    build(*terminal.menu(QStringLiteral("OBRAZEC")));
+}
+
+void PatternMenu::build(QMenu& menu)
+{
+    to_target_ = menu.addAction(QString(), this, &PatternMenu::sendToTarget);
+    to_target_->setObjectName(QStringLiteral("sendPatternToTarget"));
+    updateTargetCaption();
+    QAction* to_all = menu.addAction(QStringLiteral("ODESLAT OBRAZEC DO VŠECH IO"), this, &PatternMenu::sendToAll);
+    to_all->setObjectName(QStringLiteral("sendPatternToAll"));
+
+    menu.addSeparator();
+    QMenu* mounting = menu.addMenu(QStringLiteral("NATOČENÍ MODULŮ"));
+    mounting->setObjectName(QStringLiteral("orientationMenu"));
+    turns_ = new QActionGroup(this);
+    turns_->setExclusive(true);
+    for (const Turn& turn : turns) {
+        QAction* action = mounting->addAction(QString::fromUtf8(turn.caption));
+        action->setObjectName(QString::fromLatin1(turn.name));
+        action->setCheckable(true);
+        action->setChecked(turn.quarter_turns == 0);
+        action->setData(turn.quarter_turns);
+        turns_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, quarter_turns = turn.quarter_turns] {
+            orientation_.quarter_turns = quarter_turns;
+        });
+    }
+    mounting->addSeparator();
+    mirror_ = mounting->addAction(QStringLiteral("ZRCADLIT (VLEVO ↔ VPRAVO)"));
+    mirror_->setObjectName(QStringLiteral("mirror"));
+    mirror_->setCheckable(true);
+    connect(mirror_, &QAction::toggled, this, [this](bool on) { orientation_.mirrored = on; });
+
+    menu.addSeparator();
+    QAction* open = menu.addAction(QStringLiteral("OTEVŘÍT OBRAZEC…"), this, &PatternMenu::askAndOpen);
+    open->setObjectName(QStringLiteral("openPattern"));
+    open->setShortcut(QKeySequence::Open);
+    QAction* save = menu.addAction(QStringLiteral("ULOŽIT OBRAZEC…"), this, &PatternMenu::askAndSave);
+    save->setObjectName(QStringLiteral("savePattern"));
+    save->setShortcut(QKeySequence::Save);
+    recent_ = menu.addMenu(QStringLiteral("NEDÁVNÉ OBRAZCE"));
+    recent_->setObjectName(QStringLiteral("recentPatterns"));
+    fillRecent();
+
+    connect(&menu, &QMenu::aboutToShow, this, [this] {
+        updateTargetCaption();
+        fillRecent();
+    });
+}
+
+// The module the pattern goes to, as ZÁPIS DO IO Č. stands when the menu opens.
+void PatternMenu::updateTargetCaption()
+{
+    const double target = terminal_.target_ic();
+    to_target_->setText(QStringLiteral("ODESLAT OBRAZEC DO IO Č. ") +
+                        (target != 0 ? QString::number(target) : QStringLiteral("…")));
+}
+
+void PatternMenu::setOrientation(chain::Orientation orientation)
+{
+    orientation_ = {orientation.quarter_turns % 4, orientation.mirrored};
+    for (QAction* action : turns_->actions())
+        action->setChecked(action->data().toUInt() == orientation_.quarter_turns);
+    mirror_->setChecked(orientation_.mirrored);
+}
+
+void PatternMenu::sendToTarget()
+{
+    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
+    if (const auto* refused = std::get_if<Refusal>(&choice)) {
+        terminal_.show_verdict(QString::fromStdString(refused->text));
+        return;
+    }
+    const auto [module, modules] = std::get<ModuleChoice>(choice);
+    const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
+    terminal_.forget_hand_entry();
+    terminal_.commands().run([words, module, modules](chain::Link& link) {
+        chain::write_module(link, module, modules, words);
+    });
+}
+
+void PatternMenu::sendToAll()
+{
+    const auto count = module_count(terminal_.ic_count());
+    if (const auto* refused = std::get_if<Refusal>(&count)) {
+        terminal_.show_verdict(QString::fromStdString(refused->text));
+        return;
+    }
+    const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
+    terminal_.forget_hand_entry();
+    terminal_.commands().run([words, modules = std::get<std::uint64_t>(count)](chain::Link& link) {
+        chain::write_all(link, modules, words);
+    });
+}
+
+bool PatternMenu::openFile(const QString& path)
+{
+    const chain::PatternRead read = chain::load_pattern_file(path_of(path));
+    if (!read.pattern) {
+        if (!QFileInfo::exists(path))
+            forget(path);
+        tell(QStringLiteral("OTEVŘÍT OBRAZEC"), QStringLiteral("%1\n%2\n\nMřížka zůstala, jak byla.")
+                                                      .arg(QDir::toNativeSeparators(path),
+                                                           QString::fromStdString(chain::describe(read.error))));
+        return false;
+    }
+    draw_into_grid(terminal_, *read.pattern);
+    remember(path);
+    return true;
+}
+
+bool PatternMenu::saveFile(const QString& path)
+{
+    if (const auto failed = chain::save_pattern_file(path_of(path), grid_pattern(terminal_))) {
+        tell(QStringLiteral("ULOŽIT OBRAZEC"), QStringLiteral("%1\nnelze uložit: %2\n\nPůvodní soubor zůstal, jak byl.")
+                                                   .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failed)));
+        return false;
+    }
+    remember(path);
+    return true;
+}
+
+void PatternMenu::askAndOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(&terminal_, QStringLiteral("OTEVŘÍT OBRAZEC"), folder_,
+                                                      QStringLiteral("Obrazce 8 × 8 (*.txt);;Všechny soubory (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void PatternMenu::askAndSave()
+{
+    QFileDialog dialog(&terminal_, QStringLiteral("ULOŽIT OBRAZEC"), folder_, QStringLiteral("Obrazce 8 × 8 (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        saveFile(dialog.selectedFiles().constFirst());
+}
+
+QStringList PatternMenu::recentFiles() const { return settings().value(recent_key).toStringList(); }
+
+void PatternMenu::remember(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    folder_ = QFileInfo(absolute).absolutePath();
+    QStringList files = recentFiles();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    while (files.size() > recent_limit)
+        files.removeLast();
+    settings().setValue(recent_key, files);
+}
+
+void PatternMenu::forget(const QString& path)
+{
+    QStringList files = recentFiles();
+    if (files.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
+        settings().setValue(recent_key, files);
+}
+
+void PatternMenu::fillRecent()
+{
+    recent_->clear();
+    const QStringList files = recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo file(files[i]);
+        QAction* action = recent_->addAction(QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(file.fileName(),
+                                                                                   QDir::toNativeSeparators(file.absolutePath())));
+        connect(action, &QAction::triggered, this, [this, path = files[i]] { openFile(path); });
+    }
+    recent_->setEnabled(!files.isEmpty());
+}
+
+void PatternMenu::tell(const QString& title, const QString& text)
+{
+    delete message_.data();
+    message_ = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &terminal_);
+    message_->setObjectName(QStringLiteral("patternFileMessage"));
+    message_->setAttribute(Qt::WA_DeleteOnClose);
+    message_->open();
+}
+
+}  // namespace panel
+
+void attach_pattern_menu(Terminal& terminal)
+{
+    if (!attached_pattern_menu(terminal))
+        new panel::PatternMenu(terminal);
+}
+
+panel::PatternMenu* attached_pattern_menu(const Terminal& terminal)
+{
+    return terminal.findChild<panel::PatternMenu*>(QString(), Qt::FindDirectChildrenOnly);
+}

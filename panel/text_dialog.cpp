@@ -1,0 +1,136 @@
+#include "panel/text_dialog.h"
+
+#include "chain/code_b_text.h"
+#include "chain/module_commands.h"
+#include "panel/module_choice.h"
+#include "panel/terminal.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace panel {
+
+TextDialog::TextDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+{
+    setObjectName(QStringLiteral("textDialog"));
+    setWindowTitle(QStringLiteral("TEXT NA SEDMISEGMENTOVÝ MODUL"));
+
+    text_ = new QLineEdit(this);
+    text_->setObjectName(QStringLiteral("text"));
+    QFont large = text_->font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    text_->setFont(large);
+    text_->setPlaceholderText(QStringLiteral("např. HELP 12.5"));
+    connect(text_, &QLineEdit::textChanged, this, &TextDialog::textEdited);
+
+    code_b_ = new QCheckBox(QStringLiteral("ZAPNOUT DEKÓDOVÁNÍ CODE B NA TOMTO IO"), this);
+    code_b_->setObjectName(QStringLiteral("setCodeB"));
+    code_b_->setChecked(true);
+
+    target_ = new QLabel(this);
+    target_->setObjectName(QStringLiteral("target"));
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* send_button = buttons->addButton(QStringLiteral("ODESLAT"), QDialogButtonBox::ApplyRole);
+    send_button->setObjectName(QStringLiteral("send"));
+    send_button->setDefault(true);
+    QPushButton* close_button = buttons->addButton(QStringLiteral("ZAVŘÍT"), QDialogButtonBox::RejectRole);
+    close_button->setObjectName(QStringLiteral("close"));
+    connect(send_button, &QPushButton::clicked, this, &TextDialog::send);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* help = new QLabel(QStringLiteral("Nejvýš 8 znaků: číslice 0–9, -, E, H, L, P a mezera; tečka rozsvítí\n"
+                                           "desetinnou tečku znaku před ní. První znak je na levé číslici modulu."),
+                            this);
+    layout->addWidget(help);
+    layout->addWidget(text_);
+    layout->addWidget(target_);
+    layout->addWidget(code_b_);
+    layout->addWidget(message_);
+    layout->addWidget(buttons);
+}
+
+QString TextDialog::text() const { return text_->text(); }
+
+void TextDialog::setText(const QString& text) { text_->setText(text); }
+
+bool TextDialog::setsCodeB() const { return code_b_->isChecked(); }
+
+void TextDialog::setSetsCodeB(bool on) { code_b_->setChecked(on); }
+
+QString TextDialog::message() const { return message_->text(); }
+
+void TextDialog::showEvent(QShowEvent* event)
+{
+    const double target = terminal_.target_ic();
+    target_->setText(QStringLiteral("Do IO č. %1 (ZÁPIS DO IO Č.) z %2 (POČET IO)")
+                         .arg(target != 0 ? QString::number(target) : QStringLiteral("…"),
+                              terminal_.ic_count() != 0 ? QString::number(terminal_.ic_count()) : QStringLiteral("…")));
+    QDialog::showEvent(event);
+}
+
+// What Code B cannot show is said while the text is typed.
+void TextDialog::textEdited()
+{
+    message_->setText(QString::fromStdString(chain::describe_refusal(chain::code_b_text(text_->text().toStdString()))));
+}
+
+void TextDialog::refuse(const QString& why)
+{
+    message_->setText(why);
+    terminal_.show_verdict(why);
+}
+
+void TextDialog::send()
+{
+    const chain::CodeBText text = chain::code_b_text(text_->text().toStdString());
+    if (!text.fits())
+        return refuse(QString::fromStdString(chain::describe_refusal(text)));
+    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
+    if (const auto* refused = std::get_if<Refusal>(&choice))
+        return refuse(QString::fromStdString(refused->text));
+    message_->clear();
+    const auto [module, modules] = std::get<ModuleChoice>(choice);
+    terminal_.forget_hand_entry();
+    terminal_.commands().run([words = chain::text_words(text, setsCodeB()), module, modules](chain::Link& link) {
+        chain::write_module(link, module, modules, words);
+    });
+}
+
+}  // namespace panel
+
+void attach_text_dialog(Terminal& terminal)
+{
+    QAction* action = terminal.menu(QStringLiteral("NÁSTROJE"))->addAction(QStringLiteral("TEXT NA SEDMISEGMENTOVÝ MODUL…"));
+    action->setObjectName(QStringLiteral("sevenSegmentText"));
+    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] { show_text_dialog(terminal); });
+}
+
+panel::TextDialog* attached_text_dialog(const Terminal& terminal)
+{
+    return terminal.findChild<panel::TextDialog*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+panel::TextDialog& show_text_dialog(Terminal& terminal)
+{
+    panel::TextDialog* dialog = attached_text_dialog(terminal);
+    if (!dialog)
+        dialog = new panel::TextDialog(terminal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return *dialog;
+}

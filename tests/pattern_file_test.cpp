@@ -1,0 +1,236 @@
+// Pattern files: what is read back is what was saved, every way a file can be wrong is
+// told by line and column, and a save that fails leaves the old file as it was.
+#include "chain/pattern_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of its own for each test, removed afterwards.
+class PatternFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() / ("bodosvit-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // What the folder holds, by name.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder;
+};
+
+const std::string heart_text = "..#..#..\n"
+                               ".##.###.\n"
+                               "########\n"
+                               "########\n"
+                               ".######.\n"
+                               "..####..\n"
+                               "...##...\n"
+                               "........\n";
+
+TEST_F(PatternFiles, RowsAreLinesAndColumnsAreCharacters)
+{
+    const chain::PatternRead read = chain::read_pattern(heart_text);
+    ASSERT_TRUE(read.pattern) << chain::describe(read.error);
+    // Columns 1 and 8: rows 3, 4 lit (bits 2, 3); column 3: rows 1..6.
+    EXPECT_EQ(read.pattern->columns[0], 0x0C);
+    EXPECT_EQ(read.pattern->columns[2], 0x3F);
+    EXPECT_EQ(read.pattern->columns[7], 0x0C);
+    EXPECT_EQ(chain::pattern_text(*read.pattern), heart_text);
+}
+
+TEST_F(PatternFiles, SavedPatternsReadBackTheSame)
+{
+    std::mt19937 random(7);
+    const fs::path path = folder / "obrazec.txt";
+    std::vector<chain::Pattern> patterns = {chain::Pattern{}, chain::Pattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+    for (int i = 0; i < 20; ++i) {
+        chain::Pattern pattern;
+        for (auto& column : pattern.columns)
+            column = static_cast<std::uint8_t>(random());
+        patterns.push_back(pattern);
+    }
+    for (const chain::Pattern& pattern : patterns) {
+        ASSERT_EQ(chain::save_pattern_file(path, pattern), std::nullopt);
+        const chain::PatternRead read = chain::load_pattern_file(path);
+        ASSERT_TRUE(read.pattern) << chain::describe(read.error);
+        EXPECT_EQ(*read.pattern, pattern);
+    }
+    EXPECT_EQ(listing(), std::vector<std::string>{"obrazec.txt"});  // no temporary file left
+}
+
+// Files from other editors: CR LF, no line end after the last row, a byte order mark.
+TEST_F(PatternFiles, LineEndsAndAByteOrderMarkAreTolerated)
+{
+    std::string crlf;
+    for (char c : heart_text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string variants[] = {
+        heart_text.substr(0, heart_text.size() - 1),
+        crlf,
+        crlf.substr(0, crlf.size() - 2),
+        "\xEF\xBB\xBF" + heart_text,
+        "\xEF\xBB\xBF" + crlf,
+    };
+    const chain::Pattern heart = *chain::read_pattern(heart_text).pattern;
+    for (const std::string& text : variants) {
+        const chain::PatternRead read = chain::read_pattern(text);
+        ASSERT_TRUE(read.pattern) << chain::describe(read.error);
+        EXPECT_EQ(*read.pattern, heart);
+    }
+}
+
+TEST_F(PatternFiles, AWrongFileIsToldByLineAndColumn)
+{
+    const std::string row = "#.#.#.#.\n";
+    std::string seven_rows;
+    for (int i = 0; i < 7; ++i)
+        seven_rows += row;
+    struct Case {
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 1, 1, "soubor je prázdný"},
+        {"\xEF\xBB\xBF", 1, 1, "soubor je prázdný"},
+        {"\n", 1, 1, "řádek má jen 0 znaků"},
+        {seven_rows, 8, 1, "soubor končí po 7 řádcích"},
+        {seven_rows.substr(0, seven_rows.size() - 1), 8, 1, "soubor končí po 7 řádcích"},
+        {row + "#.#.#.#\n" + seven_rows, 2, 8, "řádek má jen 7 znaků"},
+        {row + "#.#.\r\n", 2, 5, "řádek má jen 4 znaky"},
+        {"#.#.#.#.#\n" + seven_rows, 1, 9, "řádek je delší než 8 znaků"},
+        {seven_rows + row + "\n", 9, 1, "za 8. řádkem už nemá nic být"},
+        {seven_rows + row + row, 9, 1, "za 8. řádkem"},
+        {row + row + "#.#.x.#.\n" + seven_rows, 3, 5, "znak „x“ tam nepatří"},
+        {row + "#O######\n", 2, 2, "znak „O“"},
+        {"#\t######\n", 1, 2, "znak U+0009"},
+        {"###Ž####\n", 1, 4, "znak „Ž“"},
+        {"#.#.#.#.\r#.#.#.#.\r", 1, 9, "CR bez LF"},
+        {std::string("#.#\0#.#.\n", 9), 1, 4, "znak U+0000"},
+        {"\x89PNG\r\n\x1a\n", 1, 1, "bajt 0x89, který není text v UTF-8"},
+        {"#.#.#.#." + std::string(40, '\n'), 2, 1, "řádek má jen 0 znaků"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const chain::PatternRead read = chain::read_pattern(c.text);
+        ASSERT_FALSE(read.pattern);
+        EXPECT_EQ(read.error.line, c.line);
+        EXPECT_EQ(read.error.column, c.column);
+        EXPECT_NE(read.error.what.find(c.says), std::string::npos) << read.error.what;
+        EXPECT_EQ(chain::describe(read.error).rfind("řádek " + std::to_string(c.line) + ", sloupec " +
+                                                        std::to_string(c.column) + ": ", 0),
+                  0u)
+            << chain::describe(read.error);
+    }
+}
+
+// Files that are no patterns at all, read from the disk: a picture's header, random
+// bytes, 10 MB of one long line and 10 MB of good rows.
+TEST_F(PatternFiles, BinaryAndHugeFilesAreRefusedAtTheirFirstFault)
+{
+    std::mt19937 random(11);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    std::string rows;
+    while (rows.size() < 10'000'000)
+        rows += "########\n";
+    struct Case {
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+    };
+    const Case cases[] = {
+        {"\x89PNG\r\n\x1a\n" + noise, 1, 1},
+        {std::string(10'000'000, '#'), 1, 9},
+        {rows, 9, 1},
+    };
+    const fs::path path = folder / "cizi.bin";
+    for (const Case& c : cases) {
+        write_text(path, c.text);
+        const chain::PatternRead read = chain::load_pattern_file(path);
+        ASSERT_FALSE(read.pattern);
+        EXPECT_EQ(read.error.line, c.line);
+        EXPECT_EQ(read.error.column, c.column);
+    }
+    write_text(path, noise);
+    EXPECT_FALSE(chain::load_pattern_file(path).pattern);
+}
+
+TEST_F(PatternFiles, AFileThatCannotBeReadSaysWhy)
+{
+    const chain::PatternRead missing = chain::load_pattern_file(folder / "neni.txt");
+    ASSERT_FALSE(missing.pattern);
+    EXPECT_EQ(missing.error.line, 0u);
+    EXPECT_EQ(chain::describe(missing.error).rfind("nelze otevřít: ", 0), 0u) << chain::describe(missing.error);
+}
+
+// A save that cannot be finished leaves the old file and the folder as they were.
+TEST_F(PatternFiles, AFailedSaveLeavesTheOldFileWhole)
+{
+    const fs::path path = folder / "obrazec.txt";
+    write_text(path, heart_text);
+    chain::Pattern full;
+    full.columns.fill(0xFF);
+
+    // Into a folder that does not exist: the temporary file cannot be made.
+    EXPECT_TRUE(chain::save_pattern_file(folder / "neni" / "obrazec.txt", full));
+    // Over a folder: the temporary file is written whole, the rename fails.
+    fs::create_directory(folder / "slozka");
+    fs::create_directory(folder / "slozka" / "uvnitr");
+    EXPECT_TRUE(chain::save_pattern_file(folder / "slozka", full));
+    EXPECT_TRUE(fs::is_directory(folder / "slozka" / "uvnitr"));
+
+    EXPECT_EQ(file_text(path), heart_text);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"obrazec.txt", "slozka"}));
+}
+
+TEST_F(PatternFiles, ASaveReplacesTheOldFile)
+{
+    const fs::path path = folder / "obrazec.txt";
+    write_text(path, "stary obsah, delsi nez novy obrazec by byl, aby bylo videt, ze se nezkratil jen zacatek\n");
+    chain::Pattern pattern;
+    pattern.set(0, 0, true);
+    ASSERT_EQ(chain::save_pattern_file(path, pattern), std::nullopt);
+    std::string expected = "#.......\n";
+    for (int row = 2; row <= 8; ++row)
+        expected += "........\n";
+    EXPECT_EQ(file_text(path), expected);
+}
+
+}  // namespace
