@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace panel_testing {
 namespace {
@@ -94,8 +96,12 @@ bool looks_dark(QColor c) { return c.red() <= 80 && c.green() <= 60; }
 
 class ChainWindowTest : public ::testing::Test {
 protected:
+    // At the size it asks for unless told another: larger than the offscreen screen,
+    // which would otherwise cut it down.
     void show(ChainWindow& window)
     {
+        if (!window.testAttribute(Qt::WA_Resized))
+            window.resize(window.sizeHint());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -253,6 +259,43 @@ TEST_F(ChainWindowTest, PowerUpLikeACloneOrAsTheDataSheetSays)
         EXPECT_TRUE(looks_dark(shown.led(m, 5, 5))) << "module " << m;
         EXPECT_EQ(window.modulesView().registerLines(m).front(), "1:00 2:00 3:00 4:00");
     }
+}
+
+// Modules past the first row are drawn where they are said to be, and a window too low
+// for them all scrolls down to them, never sideways.
+TEST_F(ChainWindowTest, LongChainsWrapIntoRowsAndScrollDownwards)
+{
+    ChainOnLines lines(20);
+    // Display test on the last module alone (its word goes first).
+    std::vector<std::uint16_t> words(20, 0x0F00);
+    words.front() = 0x0F01;
+    for (std::uint16_t word : words)
+        lines.shift(word);
+    lines.load();
+    ChainWindow window(lines.chain);
+    window.resize(560, 700);
+    show(window);
+    window.refresh();
+
+    auto& view = window.modulesView();
+    ASSERT_EQ(view.modules(), 20);
+    ASSERT_GT(view.grid().columns, 1);
+    ASSERT_TRUE(view.grid().scrolls) << "20 modules in 560 × 700";
+    const QRect shown = view.viewport()->geometry();
+    for (int m = 1; m <= 20; ++m) {
+        EXPECT_GE(view.moduleRect(m).left(), shown.left()) << m;
+        EXPECT_LE(view.moduleRect(m).right(), shown.right()) << m;
+    }
+    EXPECT_EQ(view.moduleRect(1 + view.grid().columns).left(), view.moduleRect(1).left()) << "the second row";
+    EXPECT_GT(view.moduleRect(20).top(), shown.bottom()) << "out of view until scrolled";
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_LE(view.moduleRect(20).bottom(), shown.bottom());
+    const Shown after(window);
+    for (unsigned column : {0u, 7u}) {
+        EXPECT_TRUE(looks_lit(after.led(20, column, 7))) << column;
+    }
+    EXPECT_TRUE(looks_dark(after.led(19, 0, 7)));
 }
 
 TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
