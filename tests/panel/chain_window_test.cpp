@@ -8,12 +8,15 @@
 #include "sim/display.h"
 #include "sim/vcd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -296,6 +299,41 @@ TEST_F(ChainWindowTest, LongChainsWrapIntoRowsAndScrollDownwards)
         EXPECT_TRUE(looks_lit(after.led(20, column, 7))) << column;
     }
     EXPECT_TRUE(looks_dark(after.led(19, 0, 7)));
+}
+
+// One row of notes per module as far as the strip's height goes; the rest scroll, by
+// their bar or the wheel over them.
+TEST_F(ChainWindowTest, NotesOfALongChainScrollRowByRow)
+{
+    ChainOnLines lines(64);
+    ChainWindow window(lines.chain);
+    window.resize(900, 700);
+    show(window);
+    lines.send_all(0x0C01);
+    window.endOfCommand();
+
+    auto& strip = window.waveformView();
+    ASSERT_EQ(strip.notes().size(), 1u);
+    ASSERT_EQ(strip.notes()[0].size(), 64u);
+    const int rows = strip.noteRowsShown();
+    EXPECT_GE(rows, 1);
+    EXPECT_LT(rows, 64);
+    auto* bar = strip.findChild<QScrollBar*>("notesBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(strip.noteTop(rows) + 16, strip.height()) << "the last row shown is whole";
+    EXPECT_LE(strip.xOf(window.lastCommand().end_ns()), bar->geometry().left()) << "the bar covers no trace";
+
+    strip.scrollNotesTo(100);
+    EXPECT_EQ(strip.firstNoteRow(), 64 - rows) << "the last module's row at the bottom";
+    EXPECT_EQ(strip.noteTop(64), strip.noteTop(64 - rows + 1) + (rows - 1) * 16);
+
+    strip.scrollNotesTo(0);
+    const QPointF over_notes(strip.width() / 2.0, strip.noteTop(1) + 4.0);
+    QWheelEvent down(over_notes, strip.mapToGlobal(over_notes), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&strip, &down);
+    EXPECT_EQ(strip.firstNoteRow(), std::min(3, 64 - rows));
 }
 
 TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
