@@ -13,7 +13,9 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
+class QSplitter;
 
 namespace panel {
 enum class Face;  // see panel/modules_view.h
@@ -45,6 +47,15 @@ public:
     // Switches the modules off and on again, coming up as the power-up choice says.
     void powerCycle(std::uint32_t seed);
 
+    // The size that shows everything comfortably, and the least that shows every
+    // control without scrolling the window itself.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The height that shows everything comfortably in a window `width` wide.
+    int wantedHeight(int width) const;
+    // Gives the modules all the height the waveform strip does not need.
+    void shareHeight();
+
     panel::ModulesView& modulesView() const { return *modules_; }
     panel::WaveformView& waveformView() const { return *waveform_; }
     QString statusText() const;
@@ -55,7 +66,13 @@ signals:
 public slots:
     void askAndSaveWaveform();  // through the platform's own save dialog
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitContent();
+
     sim::VirtualChain& chain_;
     std::uint64_t seen_revision_ = UINT64_MAX;
     sim::CommandRecorder recorder_;
@@ -66,4 +83,8 @@ private:
     QRadioButton* digits_button_ = nullptr;
     QComboBox* power_up_ = nullptr;
     QLabel* status_ = nullptr;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_area_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* strip_ = nullptr;
 };
