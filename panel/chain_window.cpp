@@ -1,5 +1,6 @@
 #include "panel/chain_window.h"
 
+#include "panel/command_runner.h"
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
 #include "panel/waveform_view.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -19,10 +21,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 using panel::Face;
 
@@ -129,13 +133,21 @@ QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members)
     return holder;
 }
 
+// "1 modul", "3 moduly", "16 modulů" (after "na" as well).
+QString modules_text(int n)
+{
+    if (n == 1)
+        return QStringLiteral("1 modul");
+    return QStringLiteral("%1 %2").arg(n).arg(n >= 2 && n <= 4 ? QStringLiteral("moduly") : QStringLiteral("modulů"));
+}
+
 }  // namespace
 
 ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     : QWidget(parent), chain_(chain), recorder_(chain)
 {
     setObjectName(QStringLiteral("ChainWindow"));
-    setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC SIM%1").arg(chain_.modules()));
+    setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC"));
     setAttribute(Qt::WA_QuitOnClose, false);  // never keeps the program running on its own
     setFont(toolkit::arial(8.25));
     content_ = new QWidget;
@@ -155,10 +167,19 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     power_up_->addItem(QStringLiteral("JAKO KLON"));
     power_up_->setToolTip(QStringLiteral(
         "Klony po zapnutí mívají v registrech číslic náhodné hodnoty a některé svítí v testu displeje."));
-    top->addWidget(group(content_, {new QLabel(QStringLiteral("PO ZAPNUTÍ NAPÁJENÍ:")), power_up_}));
-    auto* power = new QPushButton(QStringLiteral("ZAPNOUT NAPÁJENÍ ZNOVU"));
+    auto* power_up_label = new QLabel(QStringLiteral("PO &ZAPNUTÍ NAPÁJENÍ:"));
+    power_up_label->setBuddy(power_up_);
+    top->addWidget(group(content_, {power_up_label, power_up_}));
+    module_count_ = new QSpinBox;
+    module_count_->setObjectName(QStringLiteral("moduleCount"));
+    module_count_->setRange(1, sim::VirtualChain::max_modules);
+    module_count_->setToolTip(QStringLiteral("Kolik modulů řetězec má (1–%1); platí od zapnutí napájení znovu.")
+                                  .arg(sim::VirtualChain::max_modules));
+    auto* count_label = new QLabel(QStringLiteral("&POČET MODULŮ:"));
+    count_label->setBuddy(module_count_);
+    auto* power = new QPushButton(QStringLiteral("ZAPNOUT &NAPÁJENÍ ZNOVU"));
     power->setObjectName(QStringLiteral("powerCycle"));
-    top->addWidget(group(content_, {power}));
+    top->addWidget(group(content_, {count_label, module_count_, power}));
 
     modules_ = new panel::ModulesView(chain_);
     auto* legend = new QLabel(QStringLiteral("Registry šestnáctkově: 1–8 číslice 0–7, 9 dekódování, A jas, "
@@ -235,7 +256,10 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &ChainWindow::askAndSaveWaveform);
 
     refresh();
+    module_count_->setValue(modules_->modules());
 }
+
+void ChainWindow::setPortName(const QString& name) { setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC ") + name); }
 
 void ChainWindow::setFace(Face face)
 {
@@ -313,20 +337,34 @@ void ChainWindow::shareHeight()
 
 void ChainWindow::endOfCommand()
 {
-    if (recorder_.end_command())
+    bool changed = false;
+    {
+        const std::lock_guard hold(chain_.mutex());
+        changed = recorder_.end_command();
+    }
+    if (changed)
         waveform_->setRecording(recorder_.last_command());
     refresh();
 }
 
 void ChainWindow::refresh()
 {
-    if (chain_.revision() == seen_revision_)
-        return;
-    seen_revision_ = chain_.revision();
     const int had = modules_->modules();
-    modules_->chainChanged();
-    if (modules_->modules() != had)
-        splitter_->updateGeometry();  // it would pass the news on only later
+    {
+        const std::lock_guard hold(chain_.mutex());
+        if (chain_.revision() == seen_revision_)
+            return;
+        seen_revision_ = chain_.revision();
+        modules_->chainChanged();
+    }
+    if (modules_->modules() == had)
+        return;
+    splitter_->updateGeometry();  // it would pass the news on only later
+    // Rewired since the last look, here or by whoever else shares the chain.
+    if (had != 0) {
+        module_count_->setValue(modules_->modules());
+        emit lengthChanged(modules_->modules());
+    }
 }
 
 const sim::Recording& ChainWindow::lastCommand() const { return recorder_.last_command(); }
@@ -371,11 +409,39 @@ void ChainWindow::askAndSaveWaveform()
 void ChainWindow::powerCycle(std::uint32_t seed)
 {
     const bool clone = power_up_->currentIndex() == 1;
-    chain_.reset(clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
-    recorder_.mark();
+    const int modules = module_count_->value();
+    const int had = modules_->modules();
+    sim::VirtualChain& chain = chain_;
+    const auto rewire = [&chain, modules, seed, clone] {
+        const std::lock_guard hold(chain.mutex());
+        chain.rewire(modules, clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
+    };
+    if (!commands_) {
+        rewire();
+        poweredUp(clone, had);
+        return;
+    }
+    // As a command of its own: the chain never changes length under a running one.
+    commands_->run([rewire](chain::Link&) { rewire(); },
+                   [window = QPointer<ChainWindow>(this), clone, had](panel::Outcome) {
+                       if (window)
+                           window->poweredUp(clone, had);
+                   });
+}
+
+void ChainWindow::poweredUp(bool clone, int had_modules)
+{
+    {
+        const std::lock_guard hold(chain_.mutex());
+        recorder_.mark();
+    }
     refresh();
-    status_->setText(clone ? QStringLiteral("Napájení zapnuto znovu, moduly jako klony.")
-                           : QStringLiteral("Napájení zapnuto znovu, moduly podle katalogového listu."));
+    const QString how = clone ? QStringLiteral("moduly jako klony.") : QStringLiteral("moduly podle katalogového listu.");
+    if (modules_->modules() != had_modules)
+        status_->setText(QStringLiteral("Řetězec přepojen na %1; napájení zapnuto znovu, %2")
+                             .arg(modules_text(modules_->modules()), how));
+    else
+        status_->setText(QStringLiteral("Napájení zapnuto znovu, ") + how);
 }
 
 QString ChainWindow::statusText() const { return status_->text(); }

@@ -15,10 +15,12 @@ class QLabel;
 class QRadioButton;
 class QScrollArea;
 class QScrollBar;
+class QSpinBox;
 class QSplitter;
 
 namespace panel {
 enum class Face;  // see panel/modules_view.h
+class CommandRunner;
 class ModulesView;
 class WaveformView;
 }  // namespace panel
@@ -29,6 +31,11 @@ public:
     explicit ChainWindow(sim::VirtualChain& chain, QWidget* parent = nullptr);
 
     sim::VirtualChain& chain() const { return chain_; }
+    // "SIM3": the title names the port the chain is behind.
+    void setPortName(const QString& name);
+    // Power cycles then go through `commands`, one at a time with the panel's commands,
+    // never in the middle of one. Without it they happen at once.
+    void setCommandRunner(panel::CommandRunner* commands) { commands_ = commands; }
 
     void setFace(panel::Face face);
     panel::Face face() const;
@@ -44,7 +51,8 @@ public:
     // Writes the shown waveform as a VCD file; false, with the reason on the status
     // line, when it could not be written.
     bool saveWaveform(const QString& path);
-    // Switches the modules off and on again, coming up as the power-up choice says.
+    // Switches the modules off and on again, coming up as the power-up choice says,
+    // with as many modules as "POČET MODULŮ" says.
     void powerCycle(std::uint32_t seed);
 
     // The size that shows everything comfortably, and the least that shows every
@@ -62,6 +70,7 @@ public:
 
 signals:
     void faceChanged(panel::Face face);
+    void lengthChanged(int modules);  // the chain was rewired to another length
 
 public slots:
     void askAndSaveWaveform();  // through the platform's own save dialog
@@ -72,8 +81,10 @@ protected:
 
 private:
     void fitContent();
+    void poweredUp(bool clone, int had_modules);
 
     sim::VirtualChain& chain_;
+    panel::CommandRunner* commands_ = nullptr;
     std::uint64_t seen_revision_ = UINT64_MAX;
     sim::CommandRecorder recorder_;
     panel::ModulesView* modules_ = nullptr;
@@ -82,6 +93,7 @@ private:
     QRadioButton* matrix_button_ = nullptr;
     QRadioButton* digits_button_ = nullptr;
     QComboBox* power_up_ = nullptr;
+    QSpinBox* module_count_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* content_ = nullptr;
     QScrollArea* scroll_area_ = nullptr;

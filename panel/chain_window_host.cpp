@@ -3,15 +3,18 @@
 #include "panel/chain_window.h"
 #include "panel/modules_view.h"
 #include "panel/terminal.h"
+#include "port/device_names.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using panel::Face;
 
@@ -50,19 +53,33 @@ private:
         if (!chain)
             return;
         if (!window_) {
+            port_ = open_port_number();
             window_ = new ChainWindow(*chain);
             window_->setAttribute(Qt::WA_ShowWithoutActivating);  // typing stays in the panel
-            window_->setFace(faces_[static_cast<std::size_t>(chain->modules())]);
-            connect(window_.data(), &ChainWindow::faceChanged, this, [this, modules = chain->modules()](Face face) {
-                faces_[static_cast<std::size_t>(modules)] = face;
+            window_->setPortName(QStringLiteral("SIM%1").arg(port_));
+            window_->setCommandRunner(&terminal_.commands());
+            window_->setFace(faces_[port_]);
+            connect(window_.data(), &ChainWindow::faceChanged, this, [this](Face face) {
+                faces_[port_] = face;
                 placeBesideTerminal();
             });
+            connect(window_.data(), &ChainWindow::lengthChanged, this, &ChainWindowHost::placeBesideTerminal);
             placeBesideTerminal();
         }
         window_->show();
     }
 
     void closeWindow() { delete window_.data(); }
+
+    // n of the "SIMn" the panel's port setting names: the chain's place on the bench,
+    // whatever its length.
+    std::size_t open_port_number() const
+    {
+        const auto* setting = terminal_.form().findChild<QLineEdit*>(QStringLiteral("Text1"));
+        const std::optional<int> n =
+            setting ? port::virtual_modules(port::first_characters(setting->text().toStdString(), 4)) : std::nullopt;
+        return n && *n <= sim::VirtualChains::ports ? static_cast<std::size_t>(*n) : 0;
+    }
 
     void placeBesideTerminal()
     {
@@ -87,6 +104,8 @@ private:
 
     Terminal& terminal_;
     QPointer<ChainWindow> window_;
+    std::size_t port_ = 0;  // "SIMn" of the window shown
+    // Per port, 0 for none: a chain keeps its face through changes of length.
     std::array<Face, sim::VirtualChains::ports + 1> faces_{};
 };
 

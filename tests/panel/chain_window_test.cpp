@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -299,6 +300,31 @@ TEST_F(ChainWindowTest, LongChainsWrapIntoRowsAndScrollDownwards)
         EXPECT_TRUE(looks_lit(after.led(20, column, 7))) << column;
     }
     EXPECT_TRUE(looks_dark(after.led(19, 0, 7)));
+}
+
+// Without the panel's command runner the window rewires the chain itself.
+TEST_F(ChainWindowTest, PowerCycleTakesTheModuleCount)
+{
+    sim::VirtualChain chain(2);
+    ChainWindow window(chain);
+    show(window);
+    int length_changes = 0;
+    QObject::connect(&window, &ChainWindow::lengthChanged, &window, [&](int modules) {
+        EXPECT_EQ(modules, 5);
+        ++length_changes;
+    });
+    auto* count = window.findChild<QSpinBox*>("moduleCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->maximum(), sim::VirtualChain::max_modules);
+    count->setValue(5);
+    window.powerCycle(1);
+    EXPECT_EQ(chain.modules(), 5);
+    EXPECT_EQ(length_changes, 1);
+    EXPECT_EQ(window.modulesView().registerLines(5).back(), "F:00 VYPNUTO");
+    EXPECT_EQ(window.statusText(), "Řetězec přepojen na 5 modulů; napájení zapnuto znovu, moduly podle katalogového listu.");
+    window.powerCycle(1);
+    EXPECT_EQ(length_changes, 1) << "the same length again";
+    EXPECT_EQ(window.statusText(), "Napájení zapnuto znovu, moduly podle katalogového listu.");
 }
 
 // One row of notes per module as far as the strip's height goes; the rest scroll, by

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <string>
 
@@ -85,8 +86,8 @@ TEST(PlaceBesidePanel, TakesTheFirstSideWithRoomElseTheSideThatShowsMost)
     EXPECT_TRUE(small.contains(place_beside_panel(small, small, {955, 853}, least)));
 }
 
-// The real windows on the screen the test runs on: chains of 1 and 9 modules in either
-// face. BODOSVIT_TEST_SCREEN names the size the platform was given, to make
+// The real windows on the screen the test runs on: chains of 1, 9 and 64 modules in
+// either face. BODOSVIT_TEST_SCREEN names the size the platform was given, to make
 // sure it took it.
 class OnScreen : public WindowTest {
 protected:
@@ -106,10 +107,15 @@ TEST_F(OnScreen, TheChainWindowFitsBesideThePanelWithEveryModuleInItsWidth)
     }
     const bool roomy = screen.width() >= 1024 && screen.height() >= 768;
 
-    for (int modules : {1, 9}) {
-        open_chain(modules);
+    for (int modules : {1, 9, 64}) {
+        open_chain(modules == 1 ? 1 : 9);
         ChainWindow* chain_window = attached_chain_window(*window);
         ASSERT_NE(chain_window, nullptr);
+        if (modules == 64) {
+            chain_window->findChild<QSpinBox*>("moduleCount")->setValue(64);
+            QTest::mouseClick(chain_window->findChild<QAbstractButton*>("powerCycle"), Qt::LeftButton);
+        }
+        ASSERT_EQ(chain_window->chain().modules(), modules);
         for (panel::Face face : {panel::Face::matrix, panel::Face::digits}) {
             chain_window->setFace(face);
             SCOPED_TRACE(std::to_string(modules) + (face == panel::Face::matrix ? " matrices" : " digit modules") +
