@@ -228,6 +228,7 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     status_->setWordWrap(true);
 
     auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(6, 6, 6, 6);  // a narrow window needs every pixel of width
     column->addLayout(top);
     column->addWidget(legend);
     column->addWidget(splitter_, 1);
