@@ -1,5 +1,6 @@
 #include "panel/chain_window.h"
 
+#include "panel/command_runner.h"
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
 #include "panel/waveform_view.h"
@@ -11,59 +12,186 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <mutex>
+
 using panel::Face;
+
+namespace {
+
+// Lays its items out as a text wraps its words: as many a row as the width takes, so
+// that a narrow window keeps every control in view.
+class FlowLayout final : public QLayout {
+public:
+    explicit FlowLayout(int spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
+    }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem* item = FlowLayout::takeAt(0))
+            delete item;
+    }
+    FlowLayout(const FlowLayout&) = delete;
+    FlowLayout& operator=(const FlowLayout&) = delete;
+
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    // All in one row.
+    QSize sizeHint() const override
+    {
+        QSize row;
+        for (QLayoutItem* item : items_) {
+            const QSize size = item->sizeHint();
+            row.rwidth() += size.width() + (row.width() > 0 ? spacing() : 0);
+            row.setHeight(std::max(row.height(), size.height()));
+        }
+        return row;
+    }
+    // One item a row.
+    QSize minimumSize() const override
+    {
+        QSize least;
+        for (QLayoutItem* item : items_)
+            least = least.expandedTo(item->minimumSize());
+        return least;
+    }
+
+private:
+    // Rows top down, each item centred in its row's height; the height they take.
+    int arrange(const QRect& rect, bool place) const
+    {
+        int top = rect.top();
+        qsizetype first = 0;
+        while (first < items_.size()) {
+            int width = 0;
+            int height = 0;
+            qsizetype end = first;
+            for (; end < items_.size(); ++end) {
+                const QSize size = items_[end]->sizeHint();
+                const int wider = width + (end > first ? spacing() : 0) + size.width();
+                if (end > first && wider > rect.width())
+                    break;
+                width = wider;
+                height = std::max(height, size.height());
+            }
+            if (place) {
+                int left = rect.left();
+                for (qsizetype i = first; i < end; ++i) {
+                    const QSize size = items_[i]->sizeHint();
+                    items_[i]->setGeometry(QRect(left, top + (height - size.height()) / 2,
+                                                 std::min(size.width(), rect.width()), size.height()));
+                    left += size.width() + spacing();
+                }
+            }
+            top += height + spacing();
+            first = end;
+        }
+        return std::max(0, top - spacing() - rect.top());
+    }
+
+    QList<QLayoutItem*> items_;
+};
+
+// Widgets that stay together in a row: a label and what it names.
+QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* member : members) {
+        member->setParent(holder);
+        row->addWidget(member);
+    }
+    return holder;
+}
+
+// "1 modul", "3 moduly", "16 modulů" (after "na" as well).
+QString modules_text(int n)
+{
+    if (n == 1)
+        return QStringLiteral("1 modul");
+    return QStringLiteral("%1 %2").arg(n).arg(n >= 2 && n <= 4 ? QStringLiteral("moduly") : QStringLiteral("modulů"));
+}
+
+}  // namespace
 
 ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     : QWidget(parent), chain_(chain), recorder_(chain)
 {
     setObjectName(QStringLiteral("ChainWindow"));
-    setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC SIM%1").arg(chain_.modules()));
+    setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC"));
     setAttribute(Qt::WA_QuitOnClose, false);  // never keeps the program running on its own
     setFont(toolkit::arial(8.25));
+    content_ = new QWidget;
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("ZOBRAZENÍ:"), this));
-    matrix_button_ = new QRadioButton(QStringLiteral("&MATICE 8 × 8"), this);
-    digits_button_ = new QRadioButton(QStringLiteral("&SEDMISEGMENTOVÉ ČÍSLICE"), this);
+    auto* top = new FlowLayout(8);
+    matrix_button_ = new QRadioButton(QStringLiteral("&MATICE 8 × 8"));
+    digits_button_ = new QRadioButton(QStringLiteral("&SEDMISEGMENTOVÉ ČÍSLICE"));
     matrix_button_->setChecked(true);
     auto* faces = new QButtonGroup(this);
     faces->addButton(matrix_button_);
     faces->addButton(digits_button_);
-    top->addWidget(matrix_button_);
-    top->addWidget(digits_button_);
-    top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("PO ZAPNUTÍ NAPÁJENÍ:"), this));
-    power_up_ = new QComboBox(this);
+    top->addWidget(group(content_, {new QLabel(QStringLiteral("ZOBRAZENÍ:")), matrix_button_}));
+    top->addWidget(group(content_, {digits_button_}));
+    power_up_ = new QComboBox;
     power_up_->setObjectName(QStringLiteral("powerUp"));
     power_up_->addItem(QStringLiteral("JAKO V KATALOGU"));
     power_up_->addItem(QStringLiteral("JAKO KLON"));
     power_up_->setToolTip(QStringLiteral(
         "Klony po zapnutí mívají v registrech číslic náhodné hodnoty a některé svítí v testu displeje."));
-    top->addWidget(power_up_);
-    auto* power = new QPushButton(QStringLiteral("ZAPNOUT NAPÁJENÍ ZNOVU"), this);
+    auto* power_up_label = new QLabel(QStringLiteral("PO &ZAPNUTÍ NAPÁJENÍ:"));
+    power_up_label->setBuddy(power_up_);
+    top->addWidget(group(content_, {power_up_label, power_up_}));
+    module_count_ = new QSpinBox;
+    module_count_->setObjectName(QStringLiteral("moduleCount"));
+    module_count_->setRange(1, sim::VirtualChain::max_modules);
+    module_count_->setToolTip(QStringLiteral("Kolik modulů řetězec má (1–%1); platí od zapnutí napájení znovu.")
+                                  .arg(sim::VirtualChain::max_modules));
+    auto* count_label = new QLabel(QStringLiteral("&POČET MODULŮ:"));
+    count_label->setBuddy(module_count_);
+    auto* power = new QPushButton(QStringLiteral("ZAPNOUT &NAPÁJENÍ ZNOVU"));
     power->setObjectName(QStringLiteral("powerCycle"));
-    top->addWidget(power);
+    top->addWidget(group(content_, {count_label, module_count_, power}));
 
-    modules_ = new panel::ModulesView(chain_, this);
+    modules_ = new panel::ModulesView(chain_);
     auto* legend = new QLabel(QStringLiteral("Registry šestnáctkově: 1–8 číslice 0–7, 9 dekódování, A jas, "
                                              "B počet číslic, C provoz, F test displeje."),
-                              this);
+                              content_);
+    legend->setWordWrap(true);
 
-    auto* strip_bar = new QHBoxLayout;
-    strip_bar->addWidget(new QLabel(QStringLiteral("PRŮBĚH POSLEDNÍHO PŘÍKAZU"), this));
-    strip_bar->addStretch(1);
-    auto* zoom_out = new QPushButton(QStringLiteral("−"), this);
-    auto* zoom_in = new QPushButton(QStringLiteral("+"), this);
-    auto* zoom_fit = new QPushButton(QStringLiteral("CELÝ PRŮBĚH"), this);
-    auto* save = new QPushButton(QStringLiteral("&ULOŽIT PRŮBĚH…"), this);
+    auto* strip_bar = new FlowLayout(8);
+    auto* zoom_out = new QPushButton(QStringLiteral("−"));
+    auto* zoom_in = new QPushButton(QStringLiteral("+"));
+    auto* zoom_fit = new QPushButton(QStringLiteral("CELÝ PRŮBĚH"));
+    auto* save = new QPushButton(QStringLiteral("&ULOŽIT PRŮBĚH…"));
     zoom_out->setObjectName(QStringLiteral("zoomOut"));
     zoom_in->setObjectName(QStringLiteral("zoomIn"));
     zoom_fit->setObjectName(QStringLiteral("zoomFit"));
@@ -73,26 +201,46 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     save->setToolTip(QStringLiteral("Uloží průběh jako soubor VCD pro GTKWave, PulseView nebo sigrok-cli."));
     for (QPushButton* button : {zoom_out, zoom_in})
         button->setFixedWidth(32);
-    strip_bar->addWidget(zoom_out);
-    strip_bar->addWidget(zoom_in);
-    strip_bar->addWidget(zoom_fit);
-    strip_bar->addSpacing(12);
-    strip_bar->addWidget(save);
 
-    scroll_bar_ = new QScrollBar(Qt::Horizontal, this);
-    waveform_ = new panel::WaveformView(*scroll_bar_, this);
+    strip_ = new QWidget;
+    strip_bar->addWidget(group(strip_, {new QLabel(QStringLiteral("PRŮBĚH POSLEDNÍHO PŘÍKAZU"))}));
+    strip_bar->addWidget(group(strip_, {zoom_out, zoom_in, zoom_fit}));
+    strip_bar->addWidget(group(strip_, {save}));
+    scroll_bar_ = new QScrollBar(Qt::Horizontal, strip_);
+    waveform_ = new panel::WaveformView(*scroll_bar_, strip_);
     waveform_->setRecording(recorder_.last_command());  // nothing yet
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("status"));
+    auto* strip_column = new QVBoxLayout(strip_);
+    strip_column->setContentsMargins(0, 0, 0, 0);
+    strip_column->addLayout(strip_bar);
+    strip_column->addWidget(waveform_, 1);
+    strip_column->addWidget(scroll_bar_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(modules_, 1);
-    layout->addWidget(legend);
-    layout->addLayout(strip_bar);
-    layout->addWidget(waveform_);
-    layout->addWidget(scroll_bar_);
-    layout->addWidget(status_);
+    // The modules above, the strip below: the operator moves the line between them.
+    splitter_ = new QSplitter(Qt::Vertical, content_);
+    splitter_->addWidget(modules_);
+    splitter_->addWidget(strip_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setChildrenCollapsible(false);
+
+    status_ = new QLabel(content_);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(6, 6, 6, 6);  // a narrow window needs every pixel of width
+    column->addLayout(top);
+    column->addWidget(legend);
+    column->addWidget(splitter_, 1);
+    column->addWidget(status_);
+
+    // Only a window too small for even that scrolls as a whole (see fitContent).
+    scroll_area_ = new QScrollArea(this);
+    scroll_area_->setFrameShape(QFrame::NoFrame);
+    scroll_area_->setWidget(content_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll_area_);
 
     connect(matrix_button_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -109,7 +257,10 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &ChainWindow::askAndSaveWaveform);
 
     refresh();
+    module_count_->setValue(modules_->modules());
 }
+
+void ChainWindow::setPortName(const QString& name) { setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC ") + name); }
 
 void ChainWindow::setFace(Face face)
 {
@@ -119,29 +270,102 @@ void ChainWindow::setFace(Face face)
     if (face == modules_->face())
         return;
     modules_->setFace(face);
-    // Seven-segment modules are much lower than matrices: the window follows.
-    if (!isMaximized() && !isFullScreen()) {
-        layout()->activate();
-        resize(width(), sizeHint().height());
-    }
+    splitter_->updateGeometry();  // it would pass the news on only later
+    shareHeight();
     emit faceChanged(face);
 }
 
 Face ChainWindow::face() const { return modules_->face(); }
 
+QSize ChainWindow::sizeHint() const { return content_->sizeHint(); }
+
+QSize ChainWindow::minimumSizeHint() const { return content_->minimumSizeHint(); }
+
+// The layout's height at that width, rows of controls wrapped, with the modules in
+// as many rows as they then take.
+int ChainWindow::wantedHeight(int width) const
+{
+    const QLayout& column = *content_->layout();
+    const QMargins margins = column.contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const auto height_at = [](const QWidget& widget, int at) {
+        return widget.hasHeightForWidth() ? widget.heightForWidth(at) : widget.sizeHint().height();
+    };
+    return column.heightForWidth(width) - modules_->sizeHint().height() + modules_->wantedHeight(inner) -
+           strip_->sizeHint().height() + height_at(*strip_, inner);
+}
+
+void ChainWindow::showEvent(QShowEvent*)
+{
+    // Sizes set while the window was hidden take effect now.
+    fitContent();
+    shareHeight();
+}
+
+void ChainWindow::resizeEvent(QResizeEvent*) { fitContent(); }
+
+// The content fills the window, and is never smaller than the least it needs at the
+// window's width: a scroll area that sized it by itself would ask for the comfortable
+// height instead, and scroll the whole window where only the modules need to.
+void ChainWindow::fitContent()
+{
+    const QSize room = scroll_area_->maximumViewportSize();
+    const QLayout& column = *content_->layout();
+    const int least_width = column.totalMinimumSize().width();
+    int width = std::max(room.width(), least_width);
+    int height = std::max(room.height(), column.totalMinimumHeightForWidth(width));
+    if (height > room.height()) {  // the scroll bar takes some of the width
+        width = std::max(room.width() - scroll_area_->verticalScrollBar()->sizeHint().width(), least_width);
+        height = std::max(room.height(), column.totalMinimumHeightForWidth(width));
+    }
+    content_->resize(width, height);
+}
+
+// The strip keeps the height it asks for, as long as the modules keep theirs at the
+// least; what is left goes to the modules.
+void ChainWindow::shareHeight()
+{
+    content_->layout()->activate();
+    const int whole = splitter_->height() - splitter_->handleWidth();
+    const int modules_least = modules_->minimumSizeHint().height();
+    // The strip's bar of buttons may wrap to more rows than its size hint allows for.
+    const int wrapped = strip_->hasHeightForWidth() ? strip_->heightForWidth(splitter_->width()) : 0;
+    const int wanted = std::max(strip_->sizeHint().height(), wrapped);
+    const int least = wanted - waveform_->sizeHint().height() + waveform_->minimumSizeHint().height();
+    const int strip = std::max(least, std::min(wanted, whole - modules_least));
+    splitter_->setSizes({std::max(0, whole - strip), strip});
+}
+
 void ChainWindow::endOfCommand()
 {
-    if (recorder_.end_command())
+    bool changed = false;
+    {
+        const std::lock_guard hold(chain_.mutex());
+        changed = recorder_.end_command();
+    }
+    if (changed)
         waveform_->setRecording(recorder_.last_command());
     refresh();
 }
 
 void ChainWindow::refresh()
 {
-    if (chain_.revision() == seen_revision_)
+    const int had = modules_->modules();
+    {
+        const std::lock_guard hold(chain_.mutex());
+        if (chain_.revision() == seen_revision_)
+            return;
+        seen_revision_ = chain_.revision();
+        modules_->chainChanged();
+    }
+    if (modules_->modules() == had)
         return;
-    seen_revision_ = chain_.revision();
-    modules_->chainChanged();
+    splitter_->updateGeometry();  // it would pass the news on only later
+    // Rewired since the last look, here or by whoever else shares the chain.
+    if (had != 0) {
+        module_count_->setValue(modules_->modules());
+        emit lengthChanged(modules_->modules());
+    }
 }
 
 const sim::Recording& ChainWindow::lastCommand() const { return recorder_.last_command(); }
@@ -186,11 +410,39 @@ void ChainWindow::askAndSaveWaveform()
 void ChainWindow::powerCycle(std::uint32_t seed)
 {
     const bool clone = power_up_->currentIndex() == 1;
-    chain_.reset(clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
-    recorder_.mark();
+    const int modules = module_count_->value();
+    const int had = modules_->modules();
+    sim::VirtualChain& chain = chain_;
+    const auto rewire = [&chain, modules, seed, clone] {
+        const std::lock_guard hold(chain.mutex());
+        chain.rewire(modules, clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
+    };
+    if (!commands_) {
+        rewire();
+        poweredUp(clone, had);
+        return;
+    }
+    // As a command of its own: the chain never changes length under a running one.
+    commands_->run([rewire](chain::Link&) { rewire(); },
+                   [window = QPointer<ChainWindow>(this), clone, had](panel::Outcome) {
+                       if (window)
+                           window->poweredUp(clone, had);
+                   });
+}
+
+void ChainWindow::poweredUp(bool clone, int had_modules)
+{
+    {
+        const std::lock_guard hold(chain_.mutex());
+        recorder_.mark();
+    }
     refresh();
-    status_->setText(clone ? QStringLiteral("Napájení zapnuto znovu, moduly jako klony.")
-                           : QStringLiteral("Napájení zapnuto znovu, moduly podle katalogového listu."));
+    const QString how = clone ? QStringLiteral("moduly jako klony.") : QStringLiteral("moduly podle katalogového listu.");
+    if (modules_->modules() != had_modules)
+        status_->setText(QStringLiteral("Řetězec přepojen na %1; napájení zapnuto znovu, %2")
+                             .arg(modules_text(modules_->modules()), how));
+    else
+        status_->setText(QStringLiteral("Napájení zapnuto znovu, ") + how);
 }
 
 QString ChainWindow::statusText() const { return status_->text(); }

@@ -3,15 +3,18 @@
 #include "panel/chain_window.h"
 #include "panel/modules_view.h"
 #include "panel/terminal.h"
+#include "port/device_names.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using panel::Face;
 
@@ -50,11 +53,17 @@ private:
         if (!chain)
             return;
         if (!window_) {
+            port_ = open_port_number();
             window_ = new ChainWindow(*chain);
             window_->setAttribute(Qt::WA_ShowWithoutActivating);  // typing stays in the panel
-            window_->setFace(faces_[static_cast<std::size_t>(chain->modules())]);
-            connect(window_.data(), &ChainWindow::faceChanged, this,
-                    [this, modules = chain->modules()](Face face) { faces_[static_cast<std::size_t>(modules)] = face; });
+            window_->setPortName(QStringLiteral("SIM%1").arg(port_));
+            window_->setCommandRunner(&terminal_.commands());
+            window_->setFace(faces_[port_]);
+            connect(window_.data(), &ChainWindow::faceChanged, this, [this](Face face) {
+                faces_[port_] = face;
+                placeBesideTerminal();
+            });
+            connect(window_.data(), &ChainWindow::lengthChanged, this, &ChainWindowHost::placeBesideTerminal);
             placeBesideTerminal();
         }
         window_->show();
@@ -62,43 +71,41 @@ private:
 
     void closeWindow() { delete window_.data(); }
 
-    // Beside the panel where the screen has room, else below it, else in the larger of
-    // the two spaces at the size that fits there: covering the panel's buttons would
-    // leave the operator without them on a screen with no window manager to move it.
+    // n of the "SIMn" the panel's port setting names: the chain's place on the bench,
+    // whatever its length.
+    std::size_t open_port_number() const
+    {
+        const auto* setting = terminal_.form().findChild<QLineEdit*>(QStringLiteral("Text1"));
+        const std::optional<int> n =
+            setting ? port::virtual_modules(port::first_characters(setting->text().toStdString(), 4)) : std::nullopt;
+        return n && *n <= sim::VirtualChains::ports ? static_cast<std::size_t>(*n) : 0;
+    }
+
     void placeBesideTerminal()
     {
-        const QSize wanted = window_->sizeHint();
         const QRect panel = terminal_.frameGeometry();
-        constexpr int gap = 12;
         const QScreen* screen = terminal_.screen();
         if (!screen) {
-            window_->resize(wanted);
-            window_->move(panel.right() + gap, panel.top());
+            window_->resize(window_->sizeHint());
+            window_->move(panel.right() + panel_gap, panel.top());
             return;
         }
-        const QRect free = screen->availableGeometry();
-        const QRect right(QPoint(panel.right() + gap, free.top()), free.bottomRight());
-        const QRect below(QPoint(free.left(), panel.bottom() + gap), free.bottomRight());
-        auto fits = [&](const QRect& space) {
-            return space.width() >= wanted.width() && space.height() >= wanted.height();
-        };
-        QRect space = right;
-        QPoint where(right.left(), std::clamp(panel.top(), right.top(), std::max(right.top(), right.bottom() - wanted.height())));
-        if (!fits(right)) {
-            const bool use_below = fits(below) || below.width() * below.height() > right.width() * right.height();
-            if (use_below) {
-                space = below;
-                where = QPoint(std::clamp(panel.left(), below.left(), std::max(below.left(), below.right() - wanted.width())),
-                               below.top());
-            }
-        }
-        const QSize size = wanted.boundedTo(space.size()).expandedTo(window_->minimumSizeHint());
-        window_->resize(size);
-        window_->move(where);
+        // One window manager frames both windows alike.
+        const QRect client = terminal_.geometry();
+        const QMargins frame(client.left() - panel.left(), client.top() - panel.top(), panel.right() - client.right(),
+                             panel.bottom() - client.bottom());
+        const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const QRect place = place_beside_panel(
+            screen->availableGeometry(), panel, window_->sizeHint() + framing, window_->minimumSizeHint() + framing,
+            [&](int width) { return window_->wantedHeight(width - framing.width()) + framing.height(); });
+        window_->setGeometry(place.marginsRemoved(frame));
+        window_->shareHeight();
     }
 
     Terminal& terminal_;
     QPointer<ChainWindow> window_;
+    std::size_t port_ = 0;  // "SIMn" of the window shown
+    // Per port, 0 for none: a chain keeps its face through changes of length.
     std::array<Face, sim::VirtualChains::ports + 1> faces_{};
 };
 
@@ -113,6 +120,66 @@ void attach_chain_window(Terminal& terminal)
 {
     if (!host_of(terminal))
         new ChainWindowHost(terminal);
+}
+
+QRect place_beside_panel(const QRect& available, const QRect& panel, QSize wanted, QSize least,
+                         const std::function<int(int)>& height_for)
+{
+    constexpr int gap = panel_gap;
+    enum class Side { right, below, left, above };
+    struct Space {
+        Side side;
+        QRect area;
+    };
+    const QRect& all = available;
+    const Space spaces[] = {
+        {Side::right, QRect(QPoint(panel.right() + 1 + gap, all.top()), all.bottomRight()).intersected(all)},
+        {Side::below, QRect(QPoint(all.left(), panel.bottom() + 1 + gap), all.bottomRight()).intersected(all)},
+        {Side::left, QRect(all.topLeft(), QPoint(panel.left() - 1 - gap, all.bottom())).intersected(all)},
+        {Side::above, QRect(all.topLeft(), QPoint(all.right(), panel.top() - 1 - gap)).intersected(all)},
+    };
+    wanted = wanted.expandedTo(least);
+    const auto holds = [](const QRect& area, QSize size) {
+        return area.width() >= size.width() && area.height() >= size.height();
+    };
+    const auto share = [&](const QRect& area) {
+        const QSize size = wanted.boundedTo(area.size());
+        return static_cast<long long>(size.width()) * size.height();
+    };
+    const auto most = [&](bool at_least_least) {
+        const Space* best = nullptr;
+        for (const Space& space : spaces)
+            if (!space.area.isEmpty() && (!at_least_least || holds(space.area, least)) &&
+                (!best || share(space.area) > share(best->area)))
+                best = &space;
+        return best;
+    };
+    const Space* chosen = nullptr;
+    for (const Space& space : spaces)
+        if (holds(space.area, wanted)) {
+            chosen = &space;
+            break;
+        }
+    if (!chosen)
+        chosen = most(true);
+    if (!chosen)
+        chosen = most(false);
+    if (!chosen)
+        return QRect(all.topLeft(), wanted.boundedTo(all.size()));
+
+    const QRect& area = chosen->area;
+    QSize size = wanted.boundedTo(area.size());
+    if (height_for)
+        size.setHeight(std::clamp(height_for(size.width()), std::min(least.height(), area.height()), area.height()));
+    const int top = std::clamp(panel.top(), area.top(), area.bottom() + 1 - size.height());
+    const int left = std::clamp(panel.left(), area.left(), area.right() + 1 - size.width());
+    switch (chosen->side) {
+    case Side::right: return QRect(QPoint(area.left(), top), size);
+    case Side::left: return QRect(QPoint(area.right() + 1 - size.width(), top), size);
+    case Side::below: return QRect(QPoint(left, area.top()), size);
+    case Side::above: return QRect(QPoint(left, area.bottom() + 1 - size.height()), size);
+    }
+    return QRect(area.topLeft(), size);
 }
 
 ChainWindow* attached_chain_window(const Terminal& terminal)

@@ -1,5 +1,10 @@
 #pragma once
 // The chain window beside the panel, for as long as a virtual chain's port is open.
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
 class ChainWindow;
 class Terminal;
 
@@ -11,3 +16,17 @@ void attach_chain_window(Terminal& terminal);
 
 // The chain window that attach_chain_window shows for `terminal`, if one is open.
 ChainWindow* attached_chain_window(const Terminal& terminal);
+
+// Where the chain window's frame goes in a screen's free area `available`, clear of the
+// panel's frame `panel` by `gap`, so that it covers none of the panel's controls (with
+// no window manager the operator could not move it off them). It goes to the right of
+// the panel, below, to the left or above it: the first of these sides where the
+// `wanted` size fits whole; failing that, the side that holds most of it among those
+// that hold at least `least`; failing that, the largest. It is as wide as its side
+// lets it be up to the wanted width, and as tall as `height_for` says the window wants
+// at that width (the wanted height without it), again as far as the side lets it; it
+// lines up with the panel's top (or left) edge as far as the side lets it. Only when
+// the panel leaves no side free does it lie over the panel.
+inline constexpr int panel_gap = 12;
+QRect place_beside_panel(const QRect& available, const QRect& panel, QSize wanted, QSize least,
+                         const std::function<int(int)>& height_for = {});

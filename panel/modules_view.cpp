@@ -4,7 +4,9 @@
 #include "sim/virtual_chain.h"
 
 #include <QFontDatabase>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +14,6 @@
 
 namespace panel {
 namespace {
-
-constexpr int margin = 8;
-constexpr int module_gap = 14;
 
 const QColor board(22, 22, 22);
 const QColor dark_led(62, 26, 26);
@@ -78,25 +77,91 @@ const char* state_word(const sim::Max7219& chip)
 
 }  // namespace
 
-ModulesView::ModulesView(const sim::VirtualChain& chain, QWidget* parent) : QWidget(parent), chain_(chain)
+int ModuleShape::digitHeight(int cell) { return static_cast<int>(std::lround(1.9 * cell)); }
+
+QSize ModuleShape::panel(int cell, Face face, const ModuleMetrics& metrics)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    const int side = 8 * cell + 2 * pad(cell);
+    if (face == Face::matrix)
+        return {side, side};
+    return {side, digitHeight(cell) + metrics.label_height + 2 * pad(cell)};
+}
+
+QSize ModuleShape::module(int cell, Face face, const ModuleMetrics& metrics)
+{
+    const QSize leds = panel(cell, face, metrics);
+    return {std::max(leds.width(), metrics.text_width), metrics.caption_height + leds.height() + metrics.text_height};
+}
+
+QSize ModuleShape::grid(int modules, int columns, int cell, Face face, const ModuleMetrics& metrics)
+{
+    modules = std::max(1, modules);
+    columns = std::clamp(columns, 1, modules);
+    const int rows = (modules + columns - 1) / columns;
+    const QSize one = module(cell, face, metrics);
+    return {2 * margin + columns * one.width() + (columns - 1) * column_gap,
+            2 * margin + rows * one.height() + (rows - 1) * row_gap};
+}
+
+ModuleGrid grid_for(QSize space, int modules, Face face, const ModuleMetrics& metrics, int scroll_bar)
+{
+    using Shape = ModuleShape;
+    modules = std::max(1, modules);
+    const auto rows = [&](int columns) { return (modules + columns - 1) / columns; };
+
+    ModuleGrid best{1, 0, false};
+    for (int columns = 1; columns <= modules; ++columns) {
+        // More columns only get wider.
+        if (Shape::grid(modules, columns, Shape::min_cell, face, metrics).width() > space.width())
+            break;
+        for (int cell = Shape::max_cell;
+             cell >= Shape::min_cell &&
+             (cell > best.cell || (cell == best.cell && rows(columns) < rows(best.columns)));
+             --cell) {
+            const QSize size = Shape::grid(modules, columns, cell, face, metrics);
+            if (size.width() <= space.width() && size.height() <= space.height()) {
+                best = {columns, cell, false};
+                break;
+            }
+        }
+    }
+    if (best.cell > 0)
+        return best;
+
+    // Too many for the height: rows as wide as the width takes beside the scroll bar.
+    const int width = space.width() - scroll_bar;
+    ModuleGrid scrolled{1, Shape::min_cell, true};
+    for (int columns = modules; columns > 1; --columns)
+        if (Shape::grid(modules, columns, Shape::min_cell, face, metrics).width() <= width) {
+            scrolled.columns = columns;
+            break;
+        }
+    for (int cell = Shape::max_cell; cell > Shape::min_cell; --cell) {
+        const int row = 2 * Shape::margin + Shape::module(cell, face, metrics).height();
+        if (Shape::grid(modules, scrolled.columns, cell, face, metrics).width() <= width && row <= space.height()) {
+            scrolled.cell = cell;
+            break;
+        }
+    }
+    return scrolled;
+}
+
+ModulesView::ModulesView(const sim::VirtualChain& chain, QWidget* parent) : QAbstractScrollArea(parent), chain_(chain)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     caption_font_ = toolkit::arial(9);
     caption_font_.setBold(true);
     register_font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     register_font_.setPointSizeF(8);
-    const auto modules = static_cast<std::size_t>(chain_.modules());
-    captions_.resize(modules);
-    for (std::size_t i = 0; i < modules; ++i) {
-        captions_[i].setText(QStringLiteral("IO %1").arg(i + 1));
-        captions_[i].setTextFormat(Qt::PlainText);
-    }
-    register_text_.resize(modules);
-    shown_registers_.resize(modules);
-    for (auto& lines : register_text_)
-        for (auto& line : lines)
-            line.setTextFormat(Qt::PlainText);
-    chainChanged();
+    const QFontMetrics caption(caption_font_);
+    const QFontMetrics registers(register_font_);
+    metrics_.text_width = registers.horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
+    metrics_.caption_height = caption.height() + 4;
+    metrics_.text_height = 4 * registers.lineSpacing() + 6;
+    metrics_.label_height = registers.height();
     layOut();
 }
 
@@ -107,14 +172,37 @@ void ModulesView::setFace(Face face)
     face_ = face;
     updateGeometry();
     layOut();
-    update();
+    viewport()->update();
+}
+
+void ModulesView::resizeTo(int modules)
+{
+    const auto count = static_cast<std::size_t>(modules);
+    const std::size_t had = captions_.size();
+    captions_.resize(count);
+    for (std::size_t i = had; i < count; ++i) {
+        captions_[i].setText(QStringLiteral("IO %1").arg(i + 1));
+        captions_[i].setTextFormat(Qt::PlainText);
+    }
+    register_text_.resize(count);
+    for (std::size_t i = had; i < count; ++i)
+        for (auto& line : register_text_[i])
+            line.setTextFormat(Qt::PlainText);
+    shown_registers_.resize(count);
+    shown_.resize(count);
 }
 
 void ModulesView::chainChanged()
 {
-    for (int m = 1; m <= chain_.modules(); ++m) {
+    if (chain_.modules() != modules()) {
+        resizeTo(chain_.modules());
+        updateGeometry();
+        layOut();
+    }
+    for (int m = 1; m <= modules(); ++m) {
         const auto& chip = chain_.chips().module(m);
         const auto index = static_cast<std::size_t>(m - 1);
+        shown_[index] = sim::display_of(chip);
         if (chip.registers == shown_registers_[index] && !register_text_[index][0].text().isEmpty())
             continue;
         shown_registers_[index] = chip.registers;
@@ -129,28 +217,30 @@ void ModulesView::chainChanged()
         for (std::size_t line = 0; line < lines.size(); ++line)
             lines[line].setText(cells.mid(static_cast<qsizetype>(4 * line), 4).join(QLatin1Char(' ')));
     }
-    update();
+    viewport()->update();
 }
 
-int ModulesView::captionHeight() const { return QFontMetrics(caption_font_).height() + 4; }
+int ModulesView::panelHeight() const { return ModuleShape::panel(cell_, face_, metrics_).height(); }
 
-int ModulesView::textHeight() const { return 4 * QFontMetrics(register_font_).lineSpacing() + 6; }
-
-int ModulesView::digitHeight() const { return static_cast<int>(std::lround(1.9 * cell_)); }
-
-int ModulesView::panelHeight() const
+QPoint ModulesView::moduleTopLeft(int module) const
 {
-    if (face_ == Face::matrix)
-        return 8 * cell_ + 2 * pad_;
-    return digitHeight() + QFontMetrics(register_font_).height() + 2 * pad_;
+    const int index = module - 1;
+    const int column = index % grid_.columns;
+    const int row = index / grid_.columns;
+    return {ModuleShape::margin + column * (module_size_.width() + ModuleShape::column_gap),
+            ModuleShape::margin + row * (module_size_.height() + ModuleShape::row_gap) - verticalScrollBar()->value()};
 }
 
-int ModulesView::moduleLeft(int module) const { return margin + (module - 1) * (module_width_ + module_gap); }
+QRect ModulesView::moduleRect(int module) const
+{
+    return QRect(moduleTopLeft(module) + viewport()->pos(), module_size_);
+}
 
 QRect ModulesView::panelRect(int module) const
 {
-    const int left = moduleLeft(module) + (module_width_ - panelWidth()) / 2;
-    return QRect(left, margin + captionHeight(), panelWidth(), panelHeight());
+    const QPoint corner = moduleTopLeft(module);
+    const int left = corner.x() + (module_size_.width() - panelWidth()) / 2;
+    return QRect(left, corner.y() + metrics_.caption_height, panelWidth(), panelHeight());
 }
 
 QPointF ModulesView::digitOrigin(int module, unsigned digit) const
@@ -164,13 +254,14 @@ QPointF ModulesView::matrixLedCentre(int module, unsigned column, unsigned row) 
 {
     const QRect panel = panelRect(module);
     return QPointF(panel.left() + pad_ + static_cast<int>(column) * cell_ + cell_ / 2.0,
-                   panel.top() + pad_ + static_cast<int>(row) * cell_ + cell_ / 2.0);
+                   panel.top() + pad_ + static_cast<int>(row) * cell_ + cell_ / 2.0) +
+           viewport()->pos();
 }
 
 QPointF ModulesView::segmentCentre(int module, unsigned digit, sim::Segment segment) const
 {
     const auto& shape = shapes_[static_cast<std::size_t>(segment)];
-    return digitOrigin(module, digit) + shape.outline.boundingRect().center();
+    return digitOrigin(module, digit) + shape.outline.boundingRect().center() + viewport()->pos();
 }
 
 QStringList ModulesView::registerLines(int module) const
@@ -181,50 +272,63 @@ QStringList ModulesView::registerLines(int module) const
     return lines;
 }
 
+// Rows as even as they come.
 QSize ModulesView::sizeHint() const
 {
-    const int modules = chain_.modules();
-    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
-    const int cell = 20;
-    const int pad = cell / 3;
-    const int width = std::max(8 * cell + 2 * pad, text_width);
-    const int panel = face_ == Face::matrix ? 8 * cell + 2 * pad
-                                            : static_cast<int>(std::lround(1.9 * cell)) +
-                                                  QFontMetrics(register_font_).height() + 2 * pad;
-    return QSize(2 * margin + modules * width + (modules - 1) * module_gap,
-                 2 * margin + captionHeight() + panel + textHeight());
+    const int count = std::max(1, modules());
+    const int rows = (count + 7) / 8;
+    return ModuleShape::grid(count, (count + rows - 1) / rows, ModuleShape::usual_cell, face_, metrics_);
+}
+
+int ModulesView::wantedHeight(int width) const
+{
+    const int count = std::max(1, modules());
+    const int rows = (count + 7) / 8;
+    int columns = (count + rows - 1) / rows;
+    while (columns > 1 && ModuleShape::grid(count, columns, ModuleShape::usual_cell, face_, metrics_).width() > width)
+        --columns;
+    int cell = ModuleShape::usual_cell;
+    while (cell > ModuleShape::min_cell && ModuleShape::grid(count, columns, cell, face_, metrics_).width() > width)
+        --cell;
+    return ModuleShape::grid(count, columns, cell, face_, metrics_).height();
 }
 
 QSize ModulesView::minimumSizeHint() const
 {
-    const int modules = chain_.modules();
-    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
-    return QSize(2 * margin + modules * text_width + (modules - 1) * module_gap,
-                 2 * margin + captionHeight() + 8 * 8 + 6 + textHeight());
+    return ModuleShape::grid(1, 1, ModuleShape::min_cell, face_, metrics_) +
+           QSize(verticalScrollBar()->sizeHint().width(), 0);
 }
 
 void ModulesView::resizeEvent(QResizeEvent*) { layOut(); }
 
+void ModulesView::scrollContentsBy(int, int) { viewport()->update(); }
+
+// The grid is worked out for the whole widget, scroll bar or none, so that showing the
+// bar never changes the choice that showed it.
 void ModulesView::layOut()
 {
-    const int modules = chain_.modules();
-    const int text_width = QFontMetrics(register_font_).horizontalAdvance(QStringLiteral("1:7E 2:30 3:6D 4:79"));
-    // A panel is 8 cells plus a third of a cell on either side.
-    const double per_module = static_cast<double>(width() - 2 * margin - (modules - 1) * module_gap) / modules;
-    const double free_height = height() - 2 * margin - captionHeight() - textHeight();
-    const double by_width = per_module / (8 + 2.0 / 3);
-    const double by_height = face_ == Face::matrix
-                                 ? free_height / (8 + 2.0 / 3)
-                                 : (free_height - QFontMetrics(register_font_).height()) / (1.9 + 2.0 / 3);
-    cell_ = std::clamp(static_cast<int>(std::min(by_width, by_height)), 6, 48);
-    pad_ = std::max(3, cell_ / 3);
-    module_width_ = std::max(panelWidth(), text_width);
-    makeSprites();
+    const int count = std::max(1, modules());
+    const int bar_width = verticalScrollBar()->sizeHint().width();
+    grid_ = grid_for(size(), count, face_, metrics_, bar_width);
+    setVerticalScrollBarPolicy(grid_.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    cell_ = grid_.cell;
+    pad_ = ModuleShape::pad(cell_);
+    module_size_ = ModuleShape::module(cell_, face_, metrics_);
+    const int content = ModuleShape::grid(count, grid_.columns, cell_, face_, metrics_).height();
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setRange(0, std::max(0, content - viewport()->height()));
+    bar.setPageStep(viewport()->height());
+    bar.setSingleStep(std::max(1, (module_size_.height() + ModuleShape::row_gap) / 4));
+    if (cell_ != sprite_cell_ || face_ != sprite_face_)
+        makeSprites();
+    viewport()->update();
 }
 
 void ModulesView::makeSprites()
 {
     const qreal ratio = devicePixelRatioF();
+    sprite_cell_ = cell_;
+    sprite_face_ = face_;
 
     // Matrix LEDs: round dots, one cell each.
     const double diameter = cell_ * 0.78;
@@ -239,7 +343,7 @@ void ModulesView::makeSprites()
 
     // Seven segments and the decimal point, in a digit one cell wide.
     const double w = cell_;
-    const double h = digitHeight();
+    const double h = ModuleShape::digitHeight(cell_);
     const double left = 0.2 * w;
     const double right = 0.72 * w;
     const double top = 0.07 * h;
@@ -286,27 +390,31 @@ void ModulesView::makeSprites()
             const int x = pad_ + static_cast<int>(7 - digit) * cell_;
             for (std::size_t s = 0; s < shapes_.size(); ++s)
                 painter.drawPixmap(QPoint(x, pad_) + shapes_[s].bounds.topLeft(), segment_[s][0]);
-            painter.drawText(QRect(x, pad_ + digitHeight(), cell_, panelHeight() - 2 * pad_ - digitHeight()),
+            const int digits_bottom = pad_ + ModuleShape::digitHeight(cell_);
+            painter.drawText(QRect(x, digits_bottom, cell_, panelHeight() - pad_ - digits_bottom),
                              Qt::AlignCenter, QString::number(digit));
         }
     }
 }
 
-void ModulesView::paintEvent(QPaintEvent*)
+void ModulesView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().window());
     const QPen text_pen(palette().windowText().color());
     const int line_spacing = QFontMetrics(register_font_).lineSpacing();
-    for (int m = 1; m <= chain_.modules(); ++m) {
+    const QRect seen = event->rect();
+    for (int m = 1; m <= modules(); ++m) {
+        const QPoint corner = moduleTopLeft(m);
+        if (!seen.intersects(QRect(corner, module_size_)))
+            continue;
         const auto index = static_cast<std::size_t>(m - 1);
-        const sim::ModuleDisplay shown = sim::display_of(chain_.chips().module(m));
+        const sim::ModuleDisplay& shown = shown_[index];
         const std::size_t state = 1 + shown.brightness;
-        const int left = moduleLeft(m);
 
         painter.setPen(text_pen);
         painter.setFont(caption_font_);
-        painter.drawStaticText(left, margin, captions_[index]);
+        painter.drawStaticText(corner, captions_[index]);
 
         const QRect panel = panelRect(m);
         painter.drawPixmap(panel.topLeft(), dark_module_);
@@ -333,7 +441,8 @@ void ModulesView::paintEvent(QPaintEvent*)
         painter.setFont(register_font_);
         const int text_top = panel.bottom() + 5;
         for (std::size_t line = 0; line < register_text_[index].size(); ++line)
-            painter.drawStaticText(left, text_top + static_cast<int>(line) * line_spacing, register_text_[index][line]);
+            painter.drawStaticText(corner.x(), text_top + static_cast<int>(line) * line_spacing,
+                                   register_text_[index][line]);
     }
 }
 

@@ -36,6 +36,10 @@ WaveformView::WaveformView(QScrollBar& scroll_bar, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(toolkit::arial(8.25));
     connect(&scroll_bar_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    notes_bar_ = new QScrollBar(Qt::Vertical, this);
+    notes_bar_->setObjectName(QStringLiteral("notesBar"));
+    notes_bar_->hide();
+    connect(notes_bar_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     updateScrollBar();
 }
 
@@ -64,10 +68,41 @@ void WaveformView::setRecording(const sim::Recording& recording)
         words_.push_back(std::move(words));
     }
     updateGeometry();
+    updateNotesBar();
     zoomToFit();
 }
 
-int WaveformView::plotWidth() const { return std::max(1, width() - gutter_ - 4); }
+// A row per module as far as the height goes; the rest scroll.
+void WaveformView::updateNotesBar()
+{
+    const int fit = std::max(1, (height() - notesTop() - 4) / note_height_);
+    const bool overflow = recording_.modules > fit;
+    notes_bar_->setHidden(!overflow);
+    notes_bar_->setRange(0, overflow ? recording_.modules - fit : 0);
+    notes_bar_->setPageStep(fit);
+    notes_bar_->setSingleStep(1);
+    if (overflow) {
+        const int bar_width = notes_bar_->sizeHint().width();
+        notes_bar_->setGeometry(width() - bar_width, notesTop(), bar_width, fit * note_height_);
+    }
+}
+
+int WaveformView::firstNoteRow() const { return notes_bar_->value(); }
+
+int WaveformView::noteRowsShown() const
+{
+    return std::min(recording_.modules, std::max(1, (height() - notesTop() - 4) / note_height_));
+}
+
+int WaveformView::noteTop(int module) const { return notesTop() + (module - 1 - firstNoteRow()) * note_height_; }
+
+void WaveformView::scrollNotesTo(int first_row) { notes_bar_->setValue(first_row); }
+
+int WaveformView::plotWidth() const
+{
+    const int notes_bar = notes_bar_->isHidden() ? 0 : notes_bar_->width();
+    return std::max(1, width() - gutter_ - 4 - notes_bar);
+}
 
 double WaveformView::fitNsPerPixel() const
 {
@@ -122,16 +157,17 @@ int WaveformView::traceTop(sim::Line line) const { return axis_height_ + row_of(
 
 QSize WaveformView::sizeHint() const
 {
-    return QSize(800, axis_height_ + 3 * trace_height_ + std::max(1, recording_.modules) * note_height_ + 8);
+    return QSize(800, notesTop() + std::clamp(recording_.modules, 1, hinted_note_rows_) * note_height_ + 8);
 }
 
 QSize WaveformView::minimumSizeHint() const
 {
-    return QSize(gutter_ + 200, axis_height_ + 3 * trace_height_ + std::max(1, recording_.modules) * note_height_ + 8);
+    return QSize(gutter_ + 200, notesTop() + std::clamp(recording_.modules, 1, 2) * note_height_ + 8);
 }
 
 void WaveformView::resizeEvent(QResizeEvent*)
 {
+    updateNotesBar();
     if (fitted_)
         ns_per_pixel_ = fitNsPerPixel();
     updateScrollBar();
@@ -143,6 +179,8 @@ void WaveformView::wheelEvent(QWheelEvent* event)
     if (event->modifiers() & Qt::ControlModifier) {
         if (steps.y() != 0)
             zoomAround(std::pow(0.8, steps.y() / 120.0), event->position().x());
+    } else if (!notes_bar_->isHidden() && event->position().y() >= notesTop() && steps.x() == 0) {
+        notes_bar_->setValue(notes_bar_->value() - steps.y() / 40);  // three rows a notch
     } else {
         const int by = steps.x() != 0 ? steps.x() : steps.y();
         scroll_bar_.setValue(scroll_bar_.value() - by);
@@ -160,10 +198,10 @@ void WaveformView::paintEvent(QPaintEvent*)
     for (sim::Line line : chip::outputs)
         painter.drawText(QRect(4, traceTop(line), gutter_ - 8, trace_height_), Qt::AlignVCenter | Qt::AlignLeft,
                          line_name(line));
-    const int notes_top = axis_height_ + 3 * trace_height_;
-    for (int k = 1; k <= recording_.modules; ++k)
-        painter.drawText(QRect(4, notes_top + (k - 1) * note_height_, gutter_ - 8, note_height_),
-                         Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("IO %1").arg(k));
+    const int first = firstNoteRow() + 1;
+    for (int k = first; k < first + noteRowsShown(); ++k)
+        painter.drawText(QRect(4, noteTop(k), gutter_ - 8, note_height_), Qt::AlignVCenter | Qt::AlignLeft,
+                         QStringLiteral("IO %1").arg(k));
 
     if (recording_.empty()) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Zatím nebyl odeslán žádný příkaz."));
@@ -196,7 +234,8 @@ void WaveformView::drawNotes(QPainter& painter, const QRect& plot) const
 {
     // A word is written over the bits that made it: between the LOAD edge before and
     // its own, against its own edge.
-    const int notes_top = axis_height_ + 3 * trace_height_;
+    const auto first = static_cast<std::size_t>(firstNoteRow());
+    const auto shown = static_cast<std::size_t>(noteRowsShown());
     const QFontMetrics metrics(painter.font());
     const QPen edge_pen(QColor(220, 120, 120), 1, Qt::DotLine);
     const QPen text_pen(palette().windowText().color());
@@ -214,10 +253,10 @@ void WaveformView::drawNotes(QPainter& painter, const QRect& plot) const
         if (room < 24)
             continue;
         painter.setPen(text_pen);
-        for (std::size_t k = 0; k < notes_[i].size(); ++k) {
+        for (std::size_t k = first; k < std::min(notes_[i].size(), first + shown); ++k) {
             // The row already names the module; its name goes first when room is short.
             const QString& text = metrics.horizontalAdvance(notes_[i][k]) <= room ? notes_[i][k] : words_[i][k];
-            const QRect box(static_cast<int>(left), notes_top + static_cast<int>(k) * note_height_, room, note_height_);
+            const QRect box(static_cast<int>(left), noteTop(static_cast<int>(k) + 1), room, note_height_);
             painter.drawText(box, Qt::AlignVCenter | Qt::AlignRight, metrics.elidedText(text, Qt::ElideRight, room));
         }
     }

@@ -18,7 +18,8 @@ class QScrollBar;
 namespace panel {
 
 // DTR (CLK), TXD (DIN) and RTS (LOAD) of one recording, with the word each module took
-// at every LOAD edge. Scrolls with its scroll bar; zooms with the wheel and Ctrl.
+// at every LOAD edge, a row per module. Scrolls with its scroll bar; zooms with the
+// wheel and Ctrl. Rows that do not fit its height scroll on a bar of their own.
 class WaveformView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,11 @@ public:
     double xOf(std::uint64_t t_ns) const;
     int traceTop(sim::Line line) const;
     int traceHeight() const { return trace_height_; }
+    // The rows of notes in view: the first module's row, and how many.
+    int firstNoteRow() const;
+    int noteRowsShown() const;
+    int noteTop(int module) const;  // the y of a module's row, while it is in view
+    void scrollNotesTo(int first_row);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -53,6 +59,8 @@ private:
     };
 
     int plotWidth() const;
+    int notesTop() const { return axis_height_ + 3 * trace_height_; }
+    void updateNotesBar();
     double fitNsPerPixel() const;
     void zoomAround(double factor, double x);
     void updateScrollBar();
@@ -64,8 +72,10 @@ private:
     static constexpr int axis_height_ = 18;
     static constexpr int trace_height_ = 26;
     static constexpr int note_height_ = 16;
+    static constexpr int hinted_note_rows_ = 4;  // asked for; more rows scroll
 
     QScrollBar& scroll_bar_;
+    QScrollBar* notes_bar_ = nullptr;
     sim::Recording recording_;
     std::array<std::vector<Edge>, 3> edges_;  // by sim::Line
     std::vector<std::vector<QString>> notes_;  // per latch, per module

@@ -8,8 +8,11 @@
 #include "panel/waveform_view.h"
 
 #include <QProcess>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <mutex>
 
 namespace panel_testing {
 namespace {
@@ -77,6 +80,53 @@ TEST_F(AttachedChainWindowTest, NeverCoversThePanel)
             << "  chain window " << chain_window()->frameGeometry().x() << ","
             << chain_window()->frameGeometry().y();
     }
+}
+
+// "POČET MODULŮ" sets the chain's length with the next power cycle, which runs as a
+// command of its own; the port, the face and the panel's commands go on with it.
+TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
+{
+    sim::VirtualChain& chain = open_chain(3);
+    ChainWindow* shown = chain_window();
+    ASSERT_NE(shown, nullptr);
+    shown->setFace(panel::Face::digits);
+    int commands_run = 0;
+    QObject::connect(&window->commands(), &panel::CommandRunner::finished, shown, [&] { ++commands_run; });
+    auto& count = *shown->findChild<QSpinBox*>("moduleCount");
+    EXPECT_EQ(count.value(), 3);
+    count.setValue(16);
+    EXPECT_EQ(chain.modules(), 3) << "only the power cycle applies it";
+    QTest::mouseClick(shown->findChild<QAbstractButton*>("powerCycle"), Qt::LeftButton);
+    EXPECT_EQ(commands_run, 1) << "in turn with the panel's commands, never during one";
+    EXPECT_EQ(chain.modules(), 16);
+    EXPECT_EQ(port->virtual_chain(), &chain);
+    ASSERT_EQ(chain_window(), shown);
+    EXPECT_TRUE(shown->windowTitle().endsWith("SIM3"));
+    EXPECT_EQ(shown->face(), panel::Face::digits);
+    EXPECT_EQ(shown->modulesView().modules(), 16);
+    EXPECT_TRUE(shown->statusText().contains("16 modulů")) << shown->statusText().toStdString();
+
+    type_into("Text4", "16");
+    click("Command5");
+    ASSERT_EQ(shown->lastCommand().latches.size(), 16u);
+    EXPECT_EQ(shown->waveformView().notes().back().size(), 16u);
+    EXPECT_EQ(shown->modulesView().registerLines(16)[2], "9:00 A:00 B:00 C:01");
+
+    // Another port and back: the face stays with the port, whatever its length.
+    open_chain(2);
+    EXPECT_EQ(chain_window()->face(), panel::Face::matrix);
+    open_chain(3);
+    EXPECT_EQ(chain_window()->face(), panel::Face::digits);
+    EXPECT_EQ(chain_window()->findChild<QSpinBox*>("moduleCount")->value(), 16);
+
+    // Rewired by whoever else shares the chain: the window follows at its next look.
+    {
+        const std::lock_guard hold(chain.mutex());
+        chain.rewire(5);
+    }
+    window->Timer1_Timer();
+    EXPECT_EQ(chain_window()->modulesView().modules(), 5);
+    EXPECT_EQ(chain_window()->findChild<QSpinBox*>("moduleCount")->value(), 5);
 }
 
 TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)

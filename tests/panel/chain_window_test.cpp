@@ -8,13 +8,19 @@
 #include "sim/display.h"
 #include "sim/vcd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace panel_testing {
 namespace {
@@ -94,8 +100,12 @@ bool looks_dark(QColor c) { return c.red() <= 80 && c.green() <= 60; }
 
 class ChainWindowTest : public ::testing::Test {
 protected:
+    // At the size it asks for unless told another: larger than the offscreen screen,
+    // which would otherwise cut it down.
     void show(ChainWindow& window)
     {
+        if (!window.testAttribute(Qt::WA_Resized))
+            window.resize(window.sizeHint());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -253,6 +263,103 @@ TEST_F(ChainWindowTest, PowerUpLikeACloneOrAsTheDataSheetSays)
         EXPECT_TRUE(looks_dark(shown.led(m, 5, 5))) << "module " << m;
         EXPECT_EQ(window.modulesView().registerLines(m).front(), "1:00 2:00 3:00 4:00");
     }
+}
+
+// Modules past the first row are drawn where they are said to be, and a window too low
+// for them all scrolls down to them, never sideways.
+TEST_F(ChainWindowTest, LongChainsWrapIntoRowsAndScrollDownwards)
+{
+    ChainOnLines lines(20);
+    // Display test on the last module alone (its word goes first).
+    std::vector<std::uint16_t> words(20, 0x0F00);
+    words.front() = 0x0F01;
+    for (std::uint16_t word : words)
+        lines.shift(word);
+    lines.load();
+    ChainWindow window(lines.chain);
+    window.resize(560, 700);
+    show(window);
+    window.refresh();
+
+    auto& view = window.modulesView();
+    ASSERT_EQ(view.modules(), 20);
+    ASSERT_GT(view.grid().columns, 1);
+    ASSERT_TRUE(view.grid().scrolls) << "20 modules in 560 × 700";
+    const QRect shown = view.viewport()->geometry();
+    for (int m = 1; m <= 20; ++m) {
+        EXPECT_GE(view.moduleRect(m).left(), shown.left()) << m;
+        EXPECT_LE(view.moduleRect(m).right(), shown.right()) << m;
+    }
+    EXPECT_EQ(view.moduleRect(1 + view.grid().columns).left(), view.moduleRect(1).left()) << "the second row";
+    EXPECT_GT(view.moduleRect(20).top(), shown.bottom()) << "out of view until scrolled";
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_LE(view.moduleRect(20).bottom(), shown.bottom());
+    const Shown after(window);
+    for (unsigned column : {0u, 7u}) {
+        EXPECT_TRUE(looks_lit(after.led(20, column, 7))) << column;
+    }
+    EXPECT_TRUE(looks_dark(after.led(19, 0, 7)));
+}
+
+// Without the panel's command runner the window rewires the chain itself.
+TEST_F(ChainWindowTest, PowerCycleTakesTheModuleCount)
+{
+    sim::VirtualChain chain(2);
+    ChainWindow window(chain);
+    show(window);
+    int length_changes = 0;
+    QObject::connect(&window, &ChainWindow::lengthChanged, &window, [&](int modules) {
+        EXPECT_EQ(modules, 5);
+        ++length_changes;
+    });
+    auto* count = window.findChild<QSpinBox*>("moduleCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->maximum(), sim::VirtualChain::max_modules);
+    count->setValue(5);
+    window.powerCycle(1);
+    EXPECT_EQ(chain.modules(), 5);
+    EXPECT_EQ(length_changes, 1);
+    EXPECT_EQ(window.modulesView().registerLines(5).back(), "F:00 VYPNUTO");
+    EXPECT_EQ(window.statusText(), "Řetězec přepojen na 5 modulů; napájení zapnuto znovu, moduly podle katalogového listu.");
+    window.powerCycle(1);
+    EXPECT_EQ(length_changes, 1) << "the same length again";
+    EXPECT_EQ(window.statusText(), "Napájení zapnuto znovu, moduly podle katalogového listu.");
+}
+
+// One row of notes per module as far as the strip's height goes; the rest scroll, by
+// their bar or the wheel over them.
+TEST_F(ChainWindowTest, NotesOfALongChainScrollRowByRow)
+{
+    ChainOnLines lines(64);
+    ChainWindow window(lines.chain);
+    window.resize(900, 700);
+    show(window);
+    lines.send_all(0x0C01);
+    window.endOfCommand();
+
+    auto& strip = window.waveformView();
+    ASSERT_EQ(strip.notes().size(), 1u);
+    ASSERT_EQ(strip.notes()[0].size(), 64u);
+    const int rows = strip.noteRowsShown();
+    EXPECT_GE(rows, 1);
+    EXPECT_LT(rows, 64);
+    auto* bar = strip.findChild<QScrollBar*>("notesBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(strip.noteTop(rows) + 16, strip.height()) << "the last row shown is whole";
+    EXPECT_LE(strip.xOf(window.lastCommand().end_ns()), bar->geometry().left()) << "the bar covers no trace";
+
+    strip.scrollNotesTo(100);
+    EXPECT_EQ(strip.firstNoteRow(), 64 - rows) << "the last module's row at the bottom";
+    EXPECT_EQ(strip.noteTop(64), strip.noteTop(64 - rows + 1) + (rows - 1) * 16);
+
+    strip.scrollNotesTo(0);
+    const QPointF over_notes(strip.width() / 2.0, strip.noteTop(1) + 4.0);
+    QWheelEvent down(over_notes, strip.mapToGlobal(over_notes), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&strip, &down);
+    EXPECT_EQ(strip.firstNoteRow(), std::min(3, 64 - rows));
 }
 
 TEST_F(ChainWindowTest, TheWaveformIsWhatTheLinesDidSinceTheLastCommandEnded)
