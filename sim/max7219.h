@@ -32,7 +32,7 @@ struct Max7219 {
     unsigned last_scanned_digit() const { return used(chip::reg::scan_limit); }
     bool in_shutdown() const { return used(chip::reg::shutdown) == 0; }
     bool testing() const { return used(chip::reg::display_test) != 0; }
-    bool decodes(unsigned digit) const { return ((decode_mode() >> digit) & 1u) != 0; }
+    bool decodes(unsigned digit) const { return ((unsigned{decode_mode()} >> digit) & 1u) != 0; }
 
 private:
     unsigned used(std::uint8_t address) const { return reg(address) & chip::register_at(address).used_bits; }
