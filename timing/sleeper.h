@@ -1,0 +1,67 @@
+#pragma once
+// Sleeping through most of a wait, so that a busy wait spins only its last stretch: the
+// system's sleep, how late such sleeps end (learnt as they are taken), and a thread tuned
+// for timed work.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace timing {
+
+// The seam between a wait and the system's sleep. A sleep may end later than asked
+// (timer resolution, scheduling) and, when a signal interrupts it, earlier.
+class Sleeper {
+public:
+    virtual ~Sleeper() = default;
+    virtual void sleep_ns(std::uint64_t ns) = 0;
+};
+
+// The platform's finest relative sleep.
+Sleeper& platform_sleeper();
+
+// How much earlier than its deadline a sleep must be asked to end, for the spin after it
+// to meet the deadline: a high quantile of how far the recent sleeps overran what was
+// asked, with headroom. Until enough sleeps are seen it stays at a safe guess.
+class SleepMargin {
+public:
+    static constexpr std::uint64_t initial_ns = 1'000'000;
+    static constexpr std::uint64_t floor_ns = 20'000;  // also the headroom added to every estimate
+    static constexpr std::size_t window = 256;          // overruns remembered
+    static constexpr std::size_t warm_up = 16;          // sleeps seen before the guess is left
+    // Overruns set aside as outliers once the window is full: one scheduling hiccup
+    // must not make every later wait a pure spin.
+    static constexpr std::size_t outliers = 2;
+
+    // A sleep asked for `asked_ns` took `slept_ns`.
+    void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
+    std::uint64_t margin_ns() const { return margin_ns_; }
+    std::size_t observed() const { return seen_; }
+
+private:
+    std::array<std::uint64_t, window> overruns_{};
+    std::size_t seen_ = 0;
+    std::uint64_t margin_ns_ = initial_ns;
+};
+
+// For the life of this object the calling thread is tuned for timed work: its priority
+// raised where the system allows it, and its timer made as fine as the platform lets
+// (no timer slack on Linux, a 1 ms timer period on Windows). Restored afterwards.
+class TimedThread {
+public:
+    TimedThread();
+    ~TimedThread();
+    TimedThread(const TimedThread&) = delete;
+    TimedThread& operator=(const TimedThread&) = delete;
+
+    // Whether the system granted the raised priority.
+    bool raised() const { return raised_; }
+
+private:
+    bool raised_ = false;
+    bool timer_set_ = false;
+    int old_policy_ = 0;
+    int old_priority_ = 0;
+    unsigned long old_slack_ = 0;
+};
+
+}  // namespace timing
