@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <utility>
 
@@ -341,9 +342,16 @@ void ModulesView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().window());
     const QPen text_pen(palette().windowText().color());
     const int line_spacing = QFontMetrics(register_font_).lineSpacing();
-    for (int m = 1; m <= chain_.modules(); ++m) {
+    // What the modules show, taken under the chain's lock: a command may be driving it.
+    std::vector<sim::ModuleDisplay> displays;
+    {
+        const std::lock_guard hold(chain_.mutex());
+        for (int m = 1; m <= chain_.modules(); ++m)
+            displays.push_back(sim::display_of(chain_.chips().module(m)));
+    }
+    for (int m = 1; m <= static_cast<int>(displays.size()); ++m) {
         const auto index = static_cast<std::size_t>(m - 1);
-        const sim::ModuleDisplay shown = sim::display_of(chain_.chips().module(m));
+        const sim::ModuleDisplay& shown = displays[index];
         const std::size_t state = 1 + shown.brightness;
         const int left = moduleLeft(m);
 
@@ -768,6 +776,16 @@ std::size_t ChainWindow::firstEventAfterMark() const
 
 void ChainWindow::endOfCommand()
 {
+    {
+        // The next command may already be driving the chain.
+        const std::lock_guard hold(chain_.mutex());
+        takeLastCommand();
+    }
+    refresh();
+}
+
+void ChainWindow::takeLastCommand()
+{
     const auto& events = chain_.events();
     const std::size_t first = firstEventAfterMark();
     if (first < events.size()) {
@@ -783,11 +801,11 @@ void ChainWindow::endOfCommand()
         waveform_->setRecording(command);
     }
     markNow();
-    refresh();
 }
 
 void ChainWindow::refresh()
 {
+    const std::lock_guard hold(chain_.mutex());
     if (chain_.revision() == seen_revision_)
         return;
     seen_revision_ = chain_.revision();
@@ -836,8 +854,11 @@ void ChainWindow::askAndSaveWaveform()
 void ChainWindow::powerCycle(std::uint32_t seed)
 {
     const bool clone = power_up_->currentIndex() == 1;
-    chain_.reset(clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
-    markNow();
+    {
+        const std::lock_guard hold(chain_.mutex());
+        chain_.reset(clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
+        markNow();
+    }
     refresh();
     status_->setText(clone ? QStringLiteral("Napájení zapnuto znovu, moduly jako klony.")
                            : QStringLiteral("Napájení zapnuto znovu, moduly podle katalogového listu."));

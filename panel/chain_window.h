@@ -201,6 +201,7 @@ private:
     };
 
     void markNow();
+    void takeLastCommand();
     std::size_t firstEventAfterMark() const;
 
     sim::VirtualChain& chain_;

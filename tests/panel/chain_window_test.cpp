@@ -393,6 +393,7 @@ TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
     EXPECT_EQ(port->virtual_chain(), &chain);
     type_into("Text4", "3");
     click("Command5");
+    finish_commands();
     ASSERT_NE(chain_window(), nullptr);
     EXPECT_EQ(chain_window()->lastCommand().latches.size(), 3u);
     EXPECT_EQ(chain_window()->waveformView().notes().back().back(), "IO 3: 0x0C01 Shutdown 1");
@@ -462,6 +463,7 @@ TEST_F(AttachedChainWindowTest, ItsSavedFileDecodesWithSigrok)
     open_chain(2);
     type_into("Text4", "2");
     click("Command10");  // Code B on every digit: 0x09FF to both modules
+    finish_commands();
     ASSERT_NE(chain_window(), nullptr);
     const QString path = dir.filePath("decode.vcd");
     ASSERT_TRUE(chain_window()->saveWaveform(path));
