@@ -1,5 +1,6 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; nothing is read or kept.
+#include "app/stop_signals.h"
 #include "panel/chain_window.h"
 #include "panel/terminal.h"
 #include "port/port.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
     attach_chain_window(terminal);
+    app::quit_on_stop_request(terminal);
     terminal.show();
     return QApplication::exec();
 }

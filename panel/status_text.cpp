@@ -84,7 +84,7 @@ double seconds_left(std::uint64_t done, std::uint64_t planned, double seconds_ru
 
 std::u16string progress_text(std::uint64_t done, std::uint64_t planned, double seconds_left, std::size_t queued)
 {
-    std::u16string text = u"ODESLÁNO " + number(done) + u" Z " + number(planned) + u" SLOV, ZBÝVÁ " + duration(seconds_left);
+    std::u16string text = number(done) + u"/" + number(planned) + u" SLOV, ZBÝVÁ " + duration(seconds_left);
     if (queued > 0)
         text += u", ČEKÁ " + number(queued);
     return text;

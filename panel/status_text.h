@@ -17,7 +17,8 @@ std::u16string shown_harmlessly(std::u16string_view text);
 // nominal time of a word (a command's first words give no pace yet).
 double seconds_left(std::uint64_t done, std::uint64_t planned, double seconds_running, double word_seconds);
 
-// "ODESLÁNO 12 Z 50 SLOV, ZBÝVÁ 1 min 05 s"; waiting commands add ", ČEKÁ 2".
+// "12/50 SLOV, ZBÝVÁ 1 min 05 s": words sent of words in all, and the time left; waiting
+// commands add ", ČEKÁ 2". Short, for the corner of the menu bar.
 std::u16string progress_text(std::uint64_t done, std::uint64_t planned, double seconds_left, std::size_t queued);
 
 }  // namespace panel

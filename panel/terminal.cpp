@@ -32,7 +32,7 @@ constexpr int progress_refresh_ms = 100;
 // Commands expected to take longer than this show their progress.
 constexpr double progress_shown_from_ms = 500;
 
-const QString no_module_count = QStringLiteral("NEPLATNÝ POČET IO: NIC NEODESLÁNO");
+const QString no_module_count = QStringLiteral("NEODESLÁNO: POČET IO");
 
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
 
@@ -84,6 +84,7 @@ void Terminal::build_menu_bar()
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setTextFormat(Qt::PlainText);
     progress_->setContentsMargins(6, 0, 6, 0);
+    progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     progress_->setFont(menuBar()->font());
     progress_->hide();
     menuBar()->setCornerWidget(progress_, Qt::TopRightCorner);
@@ -281,7 +282,7 @@ void Terminal::commands_halted(std::size_t dropped)
 {
     QString verdict = QStringLiteral("PŘERUŠENO, LINKY V KLIDU");
     if (dropped > 0)
-        verdict += QStringLiteral(", ZRUŠENO ČEKAJÍCÍCH: %1").arg(dropped);
+        verdict += QStringLiteral(", ZRUŠENO: %1").arg(dropped);  // the commands queued behind it
     show_verdict(verdict);
     passing_message_ = true;
 }
@@ -295,6 +296,10 @@ void Terminal::show_progress()
     }
     const double left = panel::seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
     progress_->setText(QString::fromStdU16String(panel::progress_text(now.done, now.planned, left, now.queued)));
+    // The menu bar places its corner widget only when it is shown: a text grown wider
+    // than its place is placed anew.
+    if (progress_->isHidden() || progress_->width() < progress_->sizeHint().width())
+        progress_->hide();
     progress_->show();
 }
 
@@ -328,10 +333,11 @@ bool has_right_to_left(const QString& text)
 
 }  // namespace
 
-// A failure's reason can be longer than the status line: the setting is shortened in its
-// middle as far as a third of the line so that the verdict fits beside it; a verdict
-// longer still shows its start, and the whole text is the tool tip. A setting written
-// right to left keeps the line's order left to right, so the verdict stays last.
+// A setting or a failure's reason can be longer than the status line. The setting gives
+// way first: it is shortened in its middle so that the verdict fits beside it, down to
+// its first four characters (the device) and an ellipsis. A verdict longer still shows
+// its start. The whole text is the tool tip. A setting written right to left keeps the
+// line's order left to right, so the verdict stays last.
 void Terminal::show_verdict(const QString& verdict)
 {
     const QString setting = QString::fromStdU16String(panel::shown_harmlessly(Text1->text().toStdU16String()));
@@ -340,12 +346,15 @@ void Terminal::show_verdict(const QString& verdict)
     const QString whole = setting + separator + shown_verdict;
 
     const QFontMetrics metrics(Text2->font());
-    const int room = text_width(*Text2);
-    const int verdict_width = metrics.horizontalAdvance(separator + shown_verdict);
-    const int setting_room = std::max(room - verdict_width, std::min(metrics.horizontalAdvance(setting), room / 3));
-    QString short_setting = metrics.elidedText(setting, Qt::ElideMiddle, setting_room);
-    if (short_setting.isEmpty() && !setting.isEmpty())
-        short_setting = QStringLiteral("…");
+    const QString ellipsis = QStringLiteral("…");
+    const QString device = setting.left(setting.size() > 4 && setting[3].isHighSurrogate() ? 5 : 4);
+    const int setting_room = std::max(text_width(*Text2) - metrics.horizontalAdvance(separator + shown_verdict),
+                                      metrics.horizontalAdvance(device + ellipsis));
+    QString short_setting = setting;
+    if (metrics.horizontalAdvance(setting) > setting_room) {
+        const QString rest = metrics.elidedText(setting.mid(4), Qt::ElideMiddle, setting_room - metrics.horizontalAdvance(device));
+        short_setting = device + (rest.isEmpty() ? ellipsis : rest);
+    }
     QString text = short_setting + separator + shown_verdict;
     if (has_right_to_left(setting))
         text.prepend(QChar(0x200E));  // a left-to-right mark: the line reads left to right
