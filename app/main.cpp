@@ -6,6 +6,7 @@
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
+#include "timing/sleeper.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,7 +36,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     parser.process(app);
     timing::Counter& counter = timing::platform_counter();
-    timing::Clock clock(counter);
+    // Commands sleep through most of each wait and spin only its end: the same precision
+    // as spinning all the way for a tenth of the processor (BENCHMARKS.md).
+    timing::Clock clock(counter, &timing::platform_sleeper());
     sim::VirtualChains virtual_chains;
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);

@@ -8,5 +8,6 @@ void register_word_benchmarks();   // pulse lengths of whole commands on the vir
 void register_line_benchmarks();   // cost of one line call, virtual port
 void register_tty_benchmarks();    // cost of one line call, POSIX backend on a pseudo-terminal
 void register_model_benchmarks();  // chip model throughput
+void register_worker_benchmarks();  // the command thread's wait: spin against sleep-then-spin
 
 }  // namespace bench

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     bench::register_tty_benchmarks();
 #endif
     bench::register_model_benchmarks();
+    bench::register_worker_benchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -199,8 +199,11 @@ TEST(HybridWait, TheMarginFollowsHowLateTheSleepsEnd)
     margin.observe(500'000, 9'500'000);  // one outlier: 9 ms late
     EXPECT_EQ(margin.margin_ns(), 10'000u + 2'500u + timing::SleepMargin::floor_ns);
     for (int i = 0; i < 2; ++i)
-        margin.observe(500'000, 900'000);  // more of them: the margin covers them
-    EXPECT_GE(margin.margin_ns(), 400'000u);
+        margin.observe(500'000, 800'000);  // more of them: the margin covers them
+    EXPECT_EQ(margin.margin_ns(), 300'000u + 75'000u + timing::SleepMargin::floor_ns);
+    for (int i = 0; i < 3; ++i)
+        margin.observe(500'000, 9'500'000);  // no longer outliers, but no margin waits that long
+    EXPECT_EQ(margin.margin_ns(), timing::SleepMargin::most_ns);
 
     for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
         margin.observe(500'000, 510'000);

@@ -48,10 +48,10 @@ Sleeper& platform_sleeper()
     return instance;
 }
 
-TimedThread::TimedThread()
+TimedThread::TimedThread(bool raise_priority)
 {
     sched_param param{};
-    if (pthread_getschedparam(pthread_self(), &old_policy_, &param) == 0) {
+    if (raise_priority && pthread_getschedparam(pthread_self(), &old_policy_, &param) == 0) {
         old_priority_ = param.sched_priority;
         sched_param raised{};
         raised.sched_priority = timed_priority;

@@ -70,10 +70,10 @@ Sleeper& platform_sleeper()
     return instance;
 }
 
-TimedThread::TimedThread()
+TimedThread::TimedThread(bool raise_priority)
 {
     old_priority_ = GetThreadPriority(GetCurrentThread());
-    raised_ = SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+    raised_ = raise_priority && SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
     timer_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
 }
 

@@ -22,7 +22,7 @@ void SleepMargin::observe(std::uint64_t asked_ns, std::uint64_t slept_ns)
     const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(skipped);
     std::nth_element(sorted.begin(), at, end, std::greater<>());
     const std::uint64_t high = *at;
-    margin_ns_ = high + high / 4 + floor_ns;
+    margin_ns_ = std::min(high + high / 4 + floor_ns, most_ns);
 }
 
 }  // namespace timing

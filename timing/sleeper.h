@@ -21,15 +21,19 @@ Sleeper& platform_sleeper();
 
 // How much earlier than its deadline a sleep must be asked to end, for the spin after it
 // to meet the deadline: a high quantile of how far the recent sleeps overran what was
-// asked, with headroom. Until enough sleeps are seen it stays at a safe guess.
+// asked, with headroom, and never more than half a millisecond. Past that the thread has
+// lost the processor to something it cannot outwait, and a margin that large would stop
+// the 1 ms waits from sleeping at all, and so from teaching it anything new: the margin
+// would stay up long after the disturbance.
 class SleepMargin {
 public:
-    static constexpr std::uint64_t initial_ns = 1'000'000;
-    static constexpr std::uint64_t floor_ns = 20'000;  // also the headroom added to every estimate
-    static constexpr std::size_t window = 256;          // overruns remembered
-    static constexpr std::size_t warm_up = 16;          // sleeps seen before the guess is left
-    // Overruns set aside as outliers once the window is full: one scheduling hiccup
-    // must not make every later wait a pure spin.
+    static constexpr std::uint64_t most_ns = 500'000;
+    static constexpr std::uint64_t initial_ns = most_ns;  // until enough sleeps are seen
+    static constexpr std::uint64_t floor_ns = 20'000;      // also the headroom added to every estimate
+    static constexpr std::size_t window = 256;             // overruns remembered
+    static constexpr std::size_t warm_up = 16;             // sleeps seen before the guess is left
+    // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
+    // hiccup must not make every later wait spin long.
     static constexpr std::size_t outliers = 2;
 
     // A sleep asked for `asked_ns` took `slept_ns`.
@@ -48,7 +52,9 @@ private:
 // (no timer slack on Linux, a 1 ms timer period on Windows). Restored afterwards.
 class TimedThread {
 public:
-    TimedThread();
+    // Without `raise_priority` only the timer is tuned: for measuring what a thread
+    // without the privilege gets.
+    explicit TimedThread(bool raise_priority = true);
     ~TimedThread();
     TimedThread(const TimedThread&) = delete;
     TimedThread& operator=(const TimedThread&) = delete;
