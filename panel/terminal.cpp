@@ -247,8 +247,8 @@ void Terminal::stop_commands() { commands_.stop(); }
 void Terminal::show_port_verdict(const QString& verdict)
 {
     port_verdict_ = verdict;
-    passing_message_ = false;
     show_verdict(verdict);
+    passing_message_ = false;
 }
 
 void Terminal::run(const panel::CommandRunner::Command& command)
@@ -265,7 +265,6 @@ bool Terminal::counted(std::uint64_t passes)
     if (passes > 0)
         return true;
     show_verdict(no_module_count);
-    passing_message_ = true;
     return false;
 }
 
@@ -284,7 +283,6 @@ void Terminal::commands_halted(std::size_t dropped)
     if (dropped > 0)
         verdict += QStringLiteral(", ZRUŠENO: %1").arg(dropped);  // the commands queued behind it
     show_verdict(verdict);
-    passing_message_ = true;
 }
 
 void Terminal::show_progress()
@@ -340,6 +338,12 @@ bool has_right_to_left(const QString& text)
 // line's order left to right, so the verdict stays last.
 void Terminal::show_verdict(const QString& verdict)
 {
+    passing_message_ = true;  // until the port's own verdict is shown again
+    if (verdict.isEmpty()) {  // as before the first open
+        Text2->clear();
+        Text2->setToolTip(QString());
+        return;
+    }
     const QString setting = QString::fromStdU16String(panel::shown_harmlessly(Text1->text().toStdU16String()));
     const QString shown_verdict = QString::fromStdU16String(panel::shown_harmlessly(verdict.toStdU16String()));
     const QString separator = QStringLiteral(" : ");

@@ -49,6 +49,8 @@ public:
     // verdict stays in sight whatever the setting's length (the setting is shortened in
     // its middle), the whole text is the tool tip, and control and direction characters
     // typed into the setting are shown, not obeyed. The one writer of the status line.
+    // A verdict shown here gives way to the port's state (open, closed, failed) when the
+    // next command is started; an empty one clears the line.
     void show_verdict(const QString& verdict);
     // The progress of a long command, at the right end of the menu bar; hidden when none.
     QLabel& progress_label() const { return *progress_; }
@@ -123,8 +125,8 @@ private:
     QAction* stop_action_ = nullptr;
     QLabel* progress_ = nullptr;
     QTimer* progress_timer_ = nullptr;
-    // The last word on the port (open, closed, failed), which the status line returns to
-    // when a command is started after a passing message.
+    // The last word on the port (open, closed, failed; empty before the first open),
+    // which the status line returns to when a command is started after another message.
     QString port_verdict_;
     bool passing_message_ = false;
 
