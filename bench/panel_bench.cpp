@@ -157,7 +157,8 @@ void run_loop_for(int ms)
 }
 
 // A broadcast of `words` words on "SIM9", clicked as the operator does, on a window of
-// its own whose command thread waits as `sleeper` says (spinning when it is null).
+// its own whose command thread waits as `sleeper` says (spinning when it is null): once
+// for the CPU it costs, once more with repaints asked for meanwhile.
 void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
 {
     const std::string part = "7. The panel during a command (" + who + ")";
@@ -179,29 +180,44 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
         at_rest = watch.latencies_us;
     }
 
-    PaintWatch watch(*box);
+    // Runs the command once through, the event loop turning, and returns its wall time.
+    const auto run_command = [&window] {
+        QEventLoop loop;
+        QObject::connect(&window.commands(), &panel::CommandRunner::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy)
+                loop.quit();
+        });
+        const auto start = Steady::now();
+        window.Command5_Click();
+        loop.exec();
+        return std::chrono::duration<double>(Steady::now() - start).count();
+    };
+
+    // First as the operator runs it (the refresh ticking, nothing else asked of the
+    // window): CPU time of the whole process, both threads.
     TickWatch ticks;
     auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
     timer->installEventFilter(&ticks);
     QObject::connect(&window, &Terminal::ticked, &ticks, [&ticks] { ticks.ended(); });
-    QEventLoop loop;
-    QObject::connect(&window.commands(), &panel::CommandRunner::busyChanged, &loop, [&loop](bool busy) {
-        if (!busy)
-            loop.quit();
-    });
     const double cpu_before = cpu_seconds();
-    const auto start = Steady::now();
-    window.Command5_Click();
-    loop.exec();
-    const double wall = std::chrono::duration<double>(Steady::now() - start).count();
+    const double wall = run_command();
     const double cpu = cpu_seconds() - cpu_before;
     timer->removeEventFilter(&ticks);
+    QObject::disconnect(&window, &Terminal::ticked, &ticks, nullptr);
+
+    // Then again with a repaint asked for every 20 ms.
+    std::vector<double> busy_paints;
+    {
+        PaintWatch watch(*box);
+        run_command();
+        busy_paints = watch.latencies_us;
+    }
 
     bench::report({part, "command: " + std::to_string(words) + " words on SIM9, took", wall * 1000.0, "ms", Goal::none, 0, 0});
     bench::report({part, "CPU per second of command, whole process", cpu / wall * 100.0, "% of a core",
                    sleeper ? Goal::at_most : Goal::none, 15.0, 1});
     const bench::Spread rest = bench::spread_of(at_rest);
-    const bench::Spread busy = bench::spread_of(watch.latencies_us);
+    const bench::Spread busy = bench::spread_of(busy_paints);
     const bench::Spread tick = bench::spread_of(ticks.lengths_us);
     const auto counted = [](const bench::Spread& spread) { return " (" + std::to_string(spread.count) + ")"; };
     bench::report({part, "paint latency at rest" + counted(rest) + " median", rest.median, "us", Goal::none, 0, 1});
