@@ -185,29 +185,41 @@ TEST(HybridWait, SleepsAllButTheLearntMarginAndNeverEndsEarly)
     }
 }
 
-// Sleeps that overran their deadline make the margin grow at once; when the sleeps are
-// punctual again for a whole window the margin comes back down; a single outlier in a
-// full window is set aside.
+// A sleep that overran the margin raises it at once, and the margin falls back to the
+// recent sleeps' level over a few dozen punctual ones; overruns that keep coming hold it
+// up (to its ceiling) until a whole window of punctual sleeps has passed.
 TEST(HybridWait, TheMarginFollowsHowLateTheSleepsEnd)
 {
+    constexpr std::uint64_t punctual_margin = 10'000 + 2'500 + timing::SleepMargin::floor_ns;
+    const auto punctual = [](timing::SleepMargin& margin, std::size_t sleeps) {
+        for (std::size_t i = 0; i < sleeps; ++i)
+            margin.observe(500'000, 510'000);  // 10 µs late
+    };
     timing::SleepMargin margin;
     EXPECT_EQ(margin.margin_ns(), timing::SleepMargin::initial_ns);
-    for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
-        margin.observe(500'000, 510'000);
-    EXPECT_EQ(margin.margin_ns(), 10'000u + 2'500u + timing::SleepMargin::floor_ns);
+    punctual(margin, timing::SleepMargin::window);
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);
 
-    margin.observe(500'000, 9'500'000);  // one outlier: 9 ms late
-    EXPECT_EQ(margin.margin_ns(), 10'000u + 2'500u + timing::SleepMargin::floor_ns);
-    for (int i = 0; i < 2; ++i)
-        margin.observe(500'000, 800'000);  // more of them: the margin covers them
-    EXPECT_EQ(margin.margin_ns(), 300'000u + 75'000u + timing::SleepMargin::floor_ns);
-    for (int i = 0; i < 3; ++i)
-        margin.observe(500'000, 9'500'000);  // no longer outliers, but no margin waits that long
+    margin.observe(500'000, 600'000);  // 100 µs late: covered from the next sleep on
+    EXPECT_EQ(margin.margin_ns(), 100'000u + timing::SleepMargin::floor_ns);
+    punctual(margin, 20);
+    EXPECT_LT(margin.margin_ns(), 100'000u + timing::SleepMargin::floor_ns);
+    EXPECT_GT(margin.margin_ns(), punctual_margin);
+    punctual(margin, 100);
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);  // one of the outliers in the window
+
+    margin.observe(500'000, 9'500'000);  // 9 ms late: as far as the margin goes
     EXPECT_EQ(margin.margin_ns(), timing::SleepMargin::most_ns);
+    punctual(margin, 300);
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);
 
-    for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
-        margin.observe(500'000, 510'000);
-    EXPECT_EQ(margin.margin_ns(), 10'000u + 2'500u + timing::SleepMargin::floor_ns);
+    for (int i = 0; i < 3; ++i) {
+        margin.observe(500'000, 700'000);  // 200 µs late, three times in a window
+        punctual(margin, 80);              // each surge faded by then, not the window
+    }
+    EXPECT_EQ(margin.margin_ns(), 200'000u + 50'000u + timing::SleepMargin::floor_ns);
+    punctual(margin, timing::SleepMargin::window);
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);
 
     // Until enough sleeps are seen the safe guess holds, and while the window fills
     // the worst one seen counts.

@@ -21,10 +21,11 @@ Sleeper& platform_sleeper();
 
 // How much earlier than its deadline a sleep must be asked to end, for the spin after it
 // to meet the deadline: a high quantile of how far the recent sleeps overran what was
-// asked, with headroom, and never more than half a millisecond. Past that the thread has
-// lost the processor to something it cannot outwait, and a margin that large would stop
-// the 1 ms waits from sleeping at all, and so from teaching it anything new: the margin
-// would stay up long after the disturbance.
+// asked, with headroom. Late wake-ups come in bursts (the machine busy with something
+// else), so a sleep that overran more than that is covered at once and let go of
+// gradually, over a few dozen sleeps. Never more than half a millisecond: past that the
+// thread has lost the processor to something it cannot outwait, and a margin that large
+// would stop the 1 ms waits from sleeping at all, and so from teaching it anything new.
 class SleepMargin {
 public:
     static constexpr std::uint64_t most_ns = 500'000;
@@ -35,6 +36,7 @@ public:
     // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
     // hiccup must not make every later wait spin long.
     static constexpr std::size_t outliers = 2;
+    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each sleep
 
     // A sleep asked for `asked_ns` took `slept_ns`.
     void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
@@ -44,6 +46,7 @@ public:
 private:
     std::array<std::uint64_t, window> overruns_{};
     std::size_t seen_ = 0;
+    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a sleep
     std::uint64_t margin_ns_ = initial_ns;
 };
 
