@@ -32,8 +32,6 @@ constexpr int progress_refresh_ms = 100;
 // Commands expected to take longer than this show their progress.
 constexpr double progress_shown_from_ms = 500;
 
-const QString no_module_count = QStringLiteral("NEODESLÁNO: POČET IO");
-
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
 
 }  // namespace
@@ -259,12 +257,13 @@ void Terminal::run(const panel::CommandRunner::Command& command)
     commands_.run(command);
 }
 
-// A command that would send nothing for want of a module count says so.
+// A command that would send nothing for want of a module count says so ("not sent:
+// module count"), naming the box.
 bool Terminal::counted(std::uint64_t passes)
 {
     if (passes > 0)
         return true;
-    show_verdict(no_module_count);
+    show_verdict(QStringLiteral("NEODESLÁNO: POČET IO"));
     return false;
 }
 
@@ -356,7 +355,8 @@ void Terminal::show_verdict(const QString& verdict)
                                       metrics.horizontalAdvance(device + ellipsis));
     QString short_setting = setting;
     if (metrics.horizontalAdvance(setting) > setting_room) {
-        const QString rest = metrics.elidedText(setting.mid(4), Qt::ElideMiddle, setting_room - metrics.horizontalAdvance(device));
+        const QString rest =
+            metrics.elidedText(setting.mid(device.size()), Qt::ElideMiddle, setting_room - metrics.horizontalAdvance(device));
         short_setting = device + (rest.isEmpty() ? ellipsis : rest);
     }
     QString text = short_setting + separator + shown_verdict;
