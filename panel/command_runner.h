@@ -6,7 +6,8 @@
 //
 // While a command runs, the port and the clock belong to that thread: whoever else
 // touches them (opening, closing, resting the lines) first calls stop_and_wait() or
-// wait_idle() on the window's thread.
+// wait_idle(). Every member but progress() and idle() is called on the runner's own
+// (the window's) thread. The thread runs at raised priority where the system allows it.
 #include "chain/link.h"
 
 #include <QObject>
