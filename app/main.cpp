@@ -1,6 +1,7 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; only the recent pattern
 // files are kept between runs.
+#include "app/stop_signals.h"
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
 #include "panel/pattern_menu.h"
@@ -10,6 +11,7 @@
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
+#include "timing/sleeper.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,7 +41,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     parser.process(app);
     timing::Counter& counter = timing::platform_counter();
-    timing::Clock clock(counter);
+    // Commands sleep through most of each wait and spin only its end: the same precision
+    // as spinning all the way for a tenth of the processor (BENCHMARKS.md).
+    timing::Clock clock(counter, &timing::platform_sleeper());
     sim::VirtualChains virtual_chains;
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
@@ -48,6 +52,7 @@ int main(int argc, char* argv[])
     attach_brightness_dialog(terminal);
     attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);
+    app::quit_on_stop_request(terminal);
     terminal.show();
     return QApplication::exec();
 }

@@ -9,5 +9,6 @@ void register_line_benchmarks();   // cost of one line call, virtual port
 void register_tty_benchmarks();    // cost of one line call, POSIX backend on a pseudo-terminal
 void register_model_benchmarks();  // chip model throughput
 void register_self_test_benchmarks();  // the chain test's duration against its nominal time
+void register_worker_benchmarks();  // the command thread's wait: spin against sleep-then-spin
 
 }  // namespace bench

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
 #endif
     bench::register_model_benchmarks();
     bench::register_self_test_benchmarks();
+    bench::register_worker_benchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,16 +1,21 @@
 // The panel at rest: time from start to the window drawn, CPU use while the refresh
-// timer ticks, the cost of one refresh tick, and peak memory. The window is the app's
-// own Terminal, shown offscreen unless a platform is named.
+// timer ticks, the cost of one refresh tick, and peak memory. Then the panel during a
+// long command, with the command thread spinning and sleeping-then-spinning: CPU per
+// second of command and how soon the window repaints. The window is the app's own
+// Terminal, shown offscreen unless a platform is named.
 #include "figures.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
+#include "timing/sleeper.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -107,6 +112,124 @@ public:
     std::vector<double> lengths_us;
 };
 
+// How soon a repaint asked for is done: update() on a code box every 20 ms, timed to
+// the box's paint event.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& box) : box_(box)
+    {
+        box_.installEventFilter(this);
+        ask_.setInterval(20);
+        QObject::connect(&ask_, &QTimer::timeout, this, [this] {
+            if (asked_)
+                return;  // the last one is still due
+            asked_ = true;
+            asked_at_ = Steady::now();
+            box_.update();
+        });
+        ask_.start();
+    }
+    ~PaintWatch() override { box_.removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &box_ && event->type() == QEvent::Paint && asked_) {
+            asked_ = false;
+            latencies_us.push_back(micro(Steady::now() - asked_at_));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    std::vector<double> latencies_us;
+
+private:
+    QWidget& box_;
+    QTimer ask_;
+    bool asked_ = false;
+    Steady::time_point asked_at_;
+};
+
+void run_loop_for(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A broadcast of `words` words on "SIM9", clicked as the operator does, on a window of
+// its own whose command thread waits as `sleeper` says (spinning when it is null): once
+// for the CPU it costs, once more with repaints asked for meanwhile.
+void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
+{
+    const std::string part = "8. The panel during a command (" + who + ")";
+    timing::Clock clock(timing::platform_counter(), sleeper);
+    sim::VirtualChains virtual_chains;
+    port::Port port(timing::platform_counter(), &virtual_chains);
+    Terminal window(port, clock);
+    window.show();
+    run_loop_for(200);
+    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("SIM9"));
+    window.Command8_Click();
+    window.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QString::number(words));
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("Text5"));
+
+    std::vector<double> at_rest;
+    {
+        PaintWatch watch(*box);
+        run_loop_for(1000);
+        at_rest = watch.latencies_us;
+    }
+
+    // Runs the command once through, the event loop turning, and returns its wall time.
+    const auto run_command = [&window] {
+        QEventLoop loop;
+        QObject::connect(&window.commands(), &panel::CommandRunner::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy)
+                loop.quit();
+        });
+        const auto start = Steady::now();
+        window.Command5_Click();
+        loop.exec();
+        return std::chrono::duration<double>(Steady::now() - start).count();
+    };
+
+    // First as the operator runs it (the refresh ticking, nothing else asked of the
+    // window): CPU time of the whole process, both threads.
+    TickWatch ticks;
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    timer->installEventFilter(&ticks);
+    QObject::connect(&window, &Terminal::ticked, &ticks, [&ticks] { ticks.ended(); });
+    const double cpu_before = cpu_seconds();
+    const double wall = run_command();
+    const double cpu = cpu_seconds() - cpu_before;
+    timer->removeEventFilter(&ticks);
+    QObject::disconnect(&window, &Terminal::ticked, &ticks, nullptr);
+
+    // Then again with a repaint asked for every 20 ms.
+    std::vector<double> busy_paints;
+    {
+        PaintWatch watch(*box);
+        run_command();
+        busy_paints = watch.latencies_us;
+    }
+
+    bench::report({part, "command: " + std::to_string(words) + " words on SIM9, took", wall * 1000.0, "ms", Goal::none, 0, 0});
+    bench::report({part, "CPU per second of command, whole process", cpu / wall * 100.0, "% of a core",
+                   sleeper ? Goal::at_most : Goal::none, 15.0, 1});
+    const bench::Spread rest = bench::spread_of(at_rest);
+    const bench::Spread busy = bench::spread_of(busy_paints);
+    const bench::Spread tick = bench::spread_of(ticks.lengths_us);
+    const auto counted = [](const bench::Spread& spread) { return " (" + std::to_string(spread.count) + ")"; };
+    bench::report({part, "paint latency at rest" + counted(rest) + " median", rest.median, "us", Goal::none, 0, 1});
+    bench::report({part, "paint latency at rest p99", rest.p99, "us", Goal::none, 0, 1});
+    bench::report({part, "paint latency during the command" + counted(busy) + " median", busy.median, "us", Goal::none, 0, 1});
+    bench::report({part, "paint latency during the command p99", busy.p99, "us", Goal::none, 0, 1});
+    bench::report({part, "paint latency during the command max", busy.worst, "us", Goal::none, 0, 1});
+    bench::report({part, "refresh tick during the command" + counted(tick) + " median", tick.median, "us", Goal::none, 0, 1});
+    bench::report({part, "refresh tick during the command max", tick.worst, "us", Goal::none, 0, 1});
+    window.Command9_Click();
+}
+
 template <class Between> bench::Spread time_ticks(Terminal& window, Between between)
 {
     std::vector<double> lengths_us;
@@ -191,6 +314,10 @@ int main(int argc, char* argv[])
     bench::report({section, "one tick, grid unchanged" + count + " p99", unchanged.p99, "us", Goal::none, 0, 2});
     bench::report({section, "one tick, a column changed" + count + " median", changed.median, "us", Goal::at_most, 20.0, 2});
     bench::report({section, "one tick, a column changed" + count + " p99", changed.p99, "us", Goal::none, 0, 2});
+
+    // During a command: 81 words, three seconds; the same window and command each way.
+    during_command("spinning wait", nullptr, 81);
+    during_command("sleep-then-spin wait, the program's own", &timing::platform_sleeper(), 81);
 
     bench::print_summary(std::cout, "panel_bench: figures and targets");
     return 0;

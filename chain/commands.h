@@ -13,6 +13,8 @@ namespace chain {
 inline constexpr double clock_high_ms = 1.0;  // CLK high per bit
 inline constexpr double load_ms = 1.0;        // LOAD pulse
 inline constexpr double byte_gap_ms = 10.0;   // after each byte of a word
+// A word with its load pulse, at the nominal lengths: 37 ms.
+inline constexpr double word_ms = 16 * clock_high_ms + 2 * byte_gap_ms + load_ms;
 
 // Shifts one byte out, most significant bit first, one 1 ms CLK pulse a bit.
 // Does not latch: LOAD stays low, CLK low, DIN at the last bit.

@@ -5,17 +5,22 @@
 #include "chip/registers.h"
 #include "panel/byte_entry.h"
 #include "panel/module_choice.h"
+#include "panel/status_text.h"
 #include "panel/toolkit.h"
 #include "panel/typed_numbers.h"
 #include "port/port.h"
 #include "timing/clock.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStyleOptionFrame>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 
 using toolkit::Twips;
@@ -25,6 +30,9 @@ namespace {
 constexpr int refresh_ms = 100;
 constexpr double small_points = 8.25;
 constexpr double entry_points = 14.25;
+constexpr int progress_refresh_ms = 100;
+// Commands expected to take longer than this show their progress.
+constexpr double progress_shown_from_ms = 500;
 
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
 
@@ -38,6 +46,7 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
     form_ = new QWidget(this);
     form_->setObjectName(QStringLiteral("form"));
     setCentralWidget(form_);
+    build_menu_bar();
     menu(QStringLiteral("OBRAZEC"));
     menu(QStringLiteral("NÁSTROJE"));
 
@@ -55,9 +64,34 @@ QMenu* Terminal::menu(const QString& title)
     for (QAction* action : menuBar()->actions())
         if (action->menu() && action->text() == title)
             return action->menu();
-    QMenu* made = menuBar()->addMenu(title);
+    // Menus go before "PŘERUŠIT", which stays last.
+    auto* made = new QMenu(title, menuBar());
+    menuBar()->insertMenu(stop_action_, made);
     place_form();
     return made;
+}
+
+void Terminal::build_menu_bar()
+{
+    stop_action_ = menuBar()->addAction(QStringLiteral("PŘERUŠIT"));
+    stop_action_->setObjectName(QStringLiteral("stop"));
+    stop_action_->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop_action_->setShortcutContext(Qt::WindowShortcut);
+    stop_action_->setToolTip(QStringLiteral("Zastaví běžící příkaz na hranici slova a zruší čekající (Esc)"));
+    connect(stop_action_, &QAction::triggered, this, &Terminal::stop_commands);
+
+    progress_ = new QLabel(menuBar());
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setTextFormat(Qt::PlainText);
+    progress_->setContentsMargins(6, 0, 6, 0);
+    progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    progress_->setFont(menuBar()->font());
+    progress_->hide();
+    menuBar()->setCornerWidget(progress_, Qt::TopRightCorner);
+
+    progress_timer_ = new QTimer(this);
+    progress_timer_->setInterval(progress_refresh_ms);
+    connect(progress_timer_, &QTimer::timeout, this, &Terminal::show_progress);
 }
 
 // The form keeps its place and size on the screen; the menu bar sits on top of it.
@@ -177,9 +211,19 @@ void Terminal::connect_handlers()
 
     connect(Timer1, &QTimer::timeout, this, &Terminal::Timer1_Timer);
     connect(&commands_, &panel::CommandRunner::finished, this, &Terminal::command_ended);
+    connect(&commands_, &panel::CommandRunner::halted, this, &Terminal::commands_halted);
+    connect(&commands_, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
+        if (busy) {
+            progress_timer_->start();
+        } else {
+            progress_timer_->stop();
+            progress_->hide();
+        }
+    });
     connect(Command2, &QPushButton::clicked, this, &Terminal::Command2_Click);
 }
 
+// The window's own line calls, made only while no command runs.
 void Terminal::clear_lines()
 {
     port_.dtr(0);
@@ -194,43 +238,154 @@ void Terminal::close_port()
     emit portClosed();
 }
 
+// Before the window touches the port itself: the running command stops at its next word
+// boundary, the queued ones are dropped, and the runner's thread lets go of the port.
+void Terminal::settle_commands() { commands_.stop_and_wait(); }
+
+void Terminal::stop_commands() { commands_.stop(); }
+
+void Terminal::show_port_verdict(const QString& verdict)
+{
+    port_verdict_ = verdict;
+    show_verdict(verdict);
+    passing_message_ = false;
+}
+
 void Terminal::run(const panel::CommandRunner::Command& command)
 {
+    // A message about an earlier command gives way to the port's state again.
+    if (passing_message_)
+        show_port_verdict(port_verdict_);
     commands_.run(command);
 }
 
-// A port that fails in the middle of a command (a USB adapter pulled out) says so on
-// the status line; closing and opening again clears it.
-void Terminal::command_ended(panel::Outcome)
+// A command that would send nothing for want of a module count says so ("not sent:
+// module count"), naming the box.
+bool Terminal::counted(std::uint64_t passes)
 {
-    if (port_.is_open() && port_.line_fault())
-        show_verdict(QStringLiteral("CHYBA PORTU"));
+    if (passes > 0)
+        return true;
+    show_verdict(QStringLiteral("NEODESLÁNO: POČET IO"));
+    return false;
+}
+
+// A port that fails in the middle of a command (a USB adapter pulled out) says so on
+// the status line as soon as the command has ended; closing and opening again clears it.
+void Terminal::command_ended(panel::Outcome outcome)
+{
+    if (port_.is_open() && (outcome == panel::Outcome::port_failed || port_.line_fault()))
+        show_port_verdict(QStringLiteral("CHYBA PORTU"));
     emit linesDriven();
 }
 
-// A failure's reason can be longer than the status line: the line shows its start,
-// where the setting and the verdict are, and the whole text as its tool tip.
+void Terminal::commands_halted(std::size_t dropped)
+{
+    QString verdict = QStringLiteral("PŘERUŠENO, LINKY V KLIDU");
+    if (dropped > 0)
+        verdict += QStringLiteral(", ZRUŠENO: %1").arg(dropped);  // the commands queued behind it
+    show_verdict(verdict);
+}
+
+void Terminal::show_progress()
+{
+    const panel::CommandRunner::Progress now = commands_.progress();
+    if (!now.running || static_cast<double>(now.planned) * chain::word_ms <= progress_shown_from_ms) {
+        progress_->hide();
+        return;
+    }
+    const double left = panel::seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
+    progress_->setText(QString::fromStdU16String(panel::progress_text(now.done, now.planned, left, now.queued)));
+    // The menu bar places its corner widget only when it is shown: a text grown wider
+    // than its place is placed anew.
+    if (progress_->isHidden() || progress_->width() < progress_->sizeHint().width())
+        progress_->hide();
+    progress_->show();
+}
+
+namespace {
+
+// Where a line edit draws its text, as QLineEdit::paintEvent works it out.
+int text_width(const QLineEdit& box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = box.rect();
+    option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (box.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+    const QMargins margins = box.textMargins();
+    constexpr int inner_margin = 2;  // QLineEdit's own, on either side
+    return contents.width() - margins.left() - margins.right() - 2 * inner_margin - 1;
+}
+
+bool has_right_to_left(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// A setting or a failure's reason can be longer than the status line. The setting gives
+// way first: it is shortened in its middle so that the verdict fits beside it, down to
+// its first four characters (the device) and an ellipsis. A verdict longer still shows
+// its start. The whole text is the tool tip. A setting written right to left keeps the
+// line's order left to right, so the verdict stays last.
 void Terminal::show_verdict(const QString& verdict)
 {
-    const QString text = Text1->text() + QStringLiteral(" : ") + verdict;
+    passing_message_ = true;  // until the port's own verdict is shown again
+    if (verdict.isEmpty()) {  // as before the first open
+        Text2->clear();
+        Text2->setToolTip(QString());
+        return;
+    }
+    const QString setting = QString::fromStdU16String(panel::shown_harmlessly(Text1->text().toStdU16String()));
+    const QString shown_verdict = QString::fromStdU16String(panel::shown_harmlessly(verdict.toStdU16String()));
+    const QString separator = QStringLiteral(" : ");
+    const QString whole = setting + separator + shown_verdict;
+
+    const QFontMetrics metrics(Text2->font());
+    const QString ellipsis = QStringLiteral("…");
+    const QString device = setting.left(setting.size() > 4 && setting[3].isHighSurrogate() ? 5 : 4);
+    const int setting_room = std::max(text_width(*Text2) - metrics.horizontalAdvance(separator + shown_verdict),
+                                      metrics.horizontalAdvance(device + ellipsis));
+    QString short_setting = setting;
+    if (metrics.horizontalAdvance(setting) > setting_room) {
+        const QString rest =
+            metrics.elidedText(setting.mid(device.size()), Qt::ElideMiddle, setting_room - metrics.horizontalAdvance(device));
+        short_setting = device + (rest.isEmpty() ? ellipsis : rest);
+    }
+    QString text = short_setting + separator + shown_verdict;
+    if (has_right_to_left(setting))
+        text.prepend(QChar(0x200E));  // a left-to-right mark: the line reads left to right
+
+    Text2->setLayoutDirection(Qt::LeftToRight);
     Text2->setText(text);
     Text2->setCursorPosition(0);
-    Text2->setToolTip(text);
+    Text2->setToolTip(Qt::mightBeRichText(whole) ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(whole.toHtmlEscaped())
+                                                 : whole);
 }
 
 void Terminal::Command8_Click()
 {
+    settle_commands();
     if (port_.is_open())
         emit portClosed();  // com_open closes it first
     port_.com_open(Text1->text().toStdString());
     clear_lines();
     if (!port_.is_open())
-        show_verdict(QStringLiteral("NELZE OTEVŘÍT: ") +
-                     QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
+        show_port_verdict(QStringLiteral("NELZE OTEVŘÍT: ") +
+                          QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
     else if (port_.line_fault())
-        show_verdict(QStringLiteral("CHYBA PORTU"));
+        show_port_verdict(QStringLiteral("CHYBA PORTU"));
     else
-        show_verdict(QStringLiteral("OTEVŘEN"));
+        show_port_verdict(QStringLiteral("OTEVŘEN"));
     Timer1->setInterval(refresh_ms);
     clock_.timer_init();
     if (port_.is_open())
@@ -239,14 +394,16 @@ void Terminal::Command8_Click()
 
 void Terminal::Command9_Click()
 {
+    settle_commands();
     close_port();
-    show_verdict(QStringLiteral("ZAVŘEN"));
+    show_port_verdict(QStringLiteral("ZAVŘEN"));
 }
 
 void Terminal::Command1_Click() { Command9_Click(); }
 
 void Terminal::Command3_Click()
 {
+    settle_commands();
     close_port();
     emit unloaded();
     // Ends the event loop without closing the window, so no unload handling runs. Outside
@@ -258,6 +415,7 @@ void Terminal::Command3_Click()
 
 void Terminal::closeEvent(QCloseEvent* event)
 {
+    settle_commands();
     close_port();
     emit unloaded();
     event->accept();
@@ -269,7 +427,9 @@ void Terminal::Text13_Change() { target_ic_ = toolkit::number_in(Text13->text())
 
 void Terminal::Text3_Change()
 {
-    const auto number = panel::byte_entry_number(Text3->text().toStdU16String());
+    // Only the end of the text counts, so only the end is read: typing stays cheap
+    // whatever the box holds.
+    const auto number = panel::byte_entry_number(Text3->tail(panel::byte_entry_window).toStdU16String());
     if (!number)
         return;
     const std::uint8_t byte = panel::byte_of(*number);
@@ -304,10 +464,11 @@ void Terminal::Command4_Click()
 
 void Terminal::broadcast(std::uint8_t register_address, std::uint8_t value)
 {
+    const std::uint64_t passes = panel::passes_of(ic_count_);
+    if (!counted(passes))
+        return;
     hand_entry_.forget();  // these words push the hand-entered bytes out of the chain
-    run([register_address, value, passes = panel::passes_of(ic_count_)](chain::Link& link) {
-        chain::broadcast(link, register_address, value, passes);
-    });
+    run([register_address, value, passes](chain::Link& link) { chain::broadcast(link, register_address, value, passes); });
 }
 
 void Terminal::Command5_Click() { broadcast(chip::reg::shutdown, 1); }
@@ -322,8 +483,11 @@ void Terminal::Command12_Click() { broadcast(chip::reg::scan_limit, 7); }
 
 void Terminal::Command7_Click()
 {
+    const std::uint64_t passes = panel::passes_of(ic_count_);
+    if (!counted(passes))
+        return;
     hand_entry_.forget();
-    run([passes = panel::passes_of(ic_count_)](chain::Link& link) { chain::clear_digits(link, passes); });
+    run([passes](chain::Link& link) { chain::clear_digits(link, passes); });
 }
 
 void Terminal::Check65_Click() { broadcast(chip::reg::display_test, toolkit::value_of(*Check65) == 1 ? 1 : 0); }

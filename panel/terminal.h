@@ -1,15 +1,19 @@
 #pragma once
 // The one window: port control, hand-entered words, display commands for the whole
 // chain and the 8 × 8 pattern grid with its column codes, on a form of fixed layout.
-// What goes beyond the form lives in the menu bar above it.
+// What goes beyond the form lives in the menu bar above it: the menus, the "PŘERUŠIT"
+// entry (Esc) that stops the running command, and at its right end the progress of a
+// long command. Commands run on the runner's thread; the window keeps answering.
 #include "panel/command_runner.h"
 #include "panel/module_choice.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QLabel;
@@ -42,8 +46,15 @@ public:
     QWidget& form() const { return *form_; }
     // The menu of that title in the menu bar, made at its end when there is none yet.
     QMenu* menu(const QString& title);
-    // The status line: the port setting as it stands, then " : " and the verdict.
+    // The status line: the port setting as it stands, then " : " and the verdict. The
+    // verdict stays in sight whatever the setting's length (the setting is shortened in
+    // its middle), the whole text is the tool tip, and control and direction characters
+    // typed into the setting are shown, not obeyed. The one writer of the status line.
+    // A verdict shown here gives way to the port's state (open, closed, failed) when the
+    // next command is started; an empty one clears the line.
     void show_verdict(const QString& verdict);
+    // The progress of a long command, at the right end of the menu bar; hidden when none.
+    QLabel& progress_label() const { return *progress_; }
 
     // The panel's numbers, 0 until the operator types into their boxes.
     double ic_count() const { return ic_count_; }
@@ -57,6 +68,10 @@ public:
     void forget_hand_entry() { hand_entry_.forget(); }
 
 public slots:
+    // Esc and "PŘERUŠIT": the running command stops at its next word boundary, those
+    // queued behind it are dropped, and the status line says so once the lines rest.
+    void stop_commands();
+
     void Command8_Click();  // open the port
     void Command9_Click();  // close the port
     void Command1_Click();  // change the port: closes it for Text1 to be edited
@@ -96,16 +111,29 @@ private:
     void build_grid_controls();
     void connect_handlers();
 
+    void build_menu_bar();
     void clear_lines();
     void close_port();
+    void settle_commands();
+    void show_port_verdict(const QString& verdict);
     void run(const panel::CommandRunner::Command& command);
+    bool counted(std::uint64_t passes);
     void broadcast(std::uint8_t register_address, std::uint8_t value);
     void command_ended(panel::Outcome outcome);
+    void commands_halted(std::size_t dropped);
+    void show_progress();
 
     port::Port& port_;
     timing::Clock& clock_;
     panel::CommandRunner commands_;
     QWidget* form_ = nullptr;
+    QAction* stop_action_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QTimer* progress_timer_ = nullptr;
+    // The last word on the port (open, closed, failed; empty before the first open),
+    // which the status line returns to when a command is started after another message.
+    QString port_verdict_;
+    bool passing_message_ = false;
 
     double ic_count_ = 0;
     double target_ic_ = 0;

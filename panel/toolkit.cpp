@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -81,21 +83,47 @@ void WrappingCheckBox::paintEvent(QPaintEvent*)
 
 MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent)
 {
-    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineBox::notice_change);
+    connect(document(), &QTextDocument::contentsChange, this, &MultiLineBox::contents_changed);
+    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineBox::edit_ended);
 }
 
 QString MultiLineBox::text() const
 {
-    QString plain = toPlainText();
+    QString plain = plain_;
     plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return plain;
 }
 
+// Qt clears the document and then fills it, two changes that may well cancel out: the
+// program's write is compared as a whole instead.
 void MultiLineBox::setText(const QString& text)
 {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    rewriting_ = true;
     setPlainText(plain);
+    rewriting_ = false;
+    plain = toPlainText();
+    examined_ += static_cast<std::uint64_t>(plain.size() + plain_.size());
+    if (plain == plain_)
+        return;
+    plain_ = std::move(plain);
+    fit_wrapping(0, static_cast<int>(plain_.size()));
+    emit changed();
+}
+
+QString MultiLineBox::tail(int count) const
+{
+    QString reversed;
+    for (qsizetype i = plain_.size() - 1; i >= 0 && reversed.size() < count; --i) {
+        ++examined_;
+        const QChar c = plain_[i];
+        reversed += c;
+        if (c == QLatin1Char('\n') && reversed.size() < count)
+            reversed += QLatin1Char('\r');
+    }
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent* event)
@@ -110,13 +138,60 @@ void MultiLineBox::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void MultiLineBox::notice_change()
+// The document reports where it changed; the text there is compared with what was there
+// before. Its counts may include the paragraph end every document has at its end (they
+// do when it was empty), which is no text of the box. Change fires once the edit is
+// over (textChanged), however many pieces it came in.
+void MultiLineBox::contents_changed(int from, int removed, int added)
 {
-    QString now = toPlainText();
-    if (now == last_text_)
+    if (rewriting_)
         return;
-    last_text_ = std::move(now);
+    const QTextDocument& document = *this->document();
+    const auto start = static_cast<qsizetype>(std::max(from, 0));
+    const qsizetype text_end = std::max(document.characterCount() - 1, 0);
+    const qsizetype old_end = std::min(start + std::max(removed, 0), plain_.size());
+    const qsizetype new_end = std::min(start + std::max(added, 0), static_cast<qsizetype>(text_end));
+    if (start > plain_.size() || start > new_end)
+        return;
+
+    QString inserted;
+    inserted.reserve(new_end - start);
+    for (qsizetype at = start; at < new_end; ++at) {
+        const QChar c = document.characterAt(static_cast<int>(at));
+        // Blocks are separated by U+2029 inside the document.
+        inserted += c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(QLatin1Char('\n')) : c;
+    }
+    const QStringView replaced = QStringView(plain_).mid(start, old_end - start);
+    examined_ += static_cast<std::uint64_t>(inserted.size() + replaced.size());
+    if (replaced == inserted)
+        return;  // formatting, or the same text written again
+    plain_.replace(start, old_end - start, inserted);
+    fit_wrapping(static_cast<int>(start), static_cast<int>(inserted.size()));
+    changed_since_signal_ = true;
+}
+
+void MultiLineBox::edit_ended()
+{
+    if (!changed_since_signal_)
+        return;
+    changed_since_signal_ = false;
     emit changed();
+}
+
+void MultiLineBox::fit_wrapping(int from, int added)
+{
+    const QTextDocument& document = *this->document();
+    if (lineWrapMode() == QPlainTextEdit::NoWrap) {
+        if (document.characterCount() <= longest_wrapped_line)
+            setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        return;
+    }
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= from + added;
+         block = block.next())
+        if (block.length() > longest_wrapped_line) {
+            setLineWrapMode(QPlainTextEdit::NoWrap);
+            return;
+        }
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 namespace toolkit {
 
 // 1440 twips an inch, 15 a pixel at 96 dpi. Qt's high-DPI scaling maps these logical
@@ -61,13 +63,26 @@ protected:
 // A multi-line box with the line ends the byte entry expects: Enter inserts a line end
 // as one change, and the text reads with CR LF. Change fires only when the text
 // really changed, not on formatting or cursor work inside the document.
+// Whatever the box holds, a key press costs the box only the characters it changed:
+// each change is compared where it happened, and the end of the text is read without
+// copying the rest. A line too long to wrap cheaply is shown unwrapped.
 class MultiLineBox : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // Past this length a line is no longer wrapped: Qt lays a wrapped paragraph out
+    // anew on every key press, at a cost that grows faster than its length.
+    static constexpr int longest_wrapped_line = 1000;
+
     explicit MultiLineBox(QWidget* parent = nullptr);
 
     QString text() const;  // line ends as "\r\n"
     void setText(const QString& text);
+    // The last `count` characters of text(), or all of it when shorter.
+    QString tail(int count) const;
+
+    // Characters this box's own code has looked at since it was made: what a change
+    // or a tail read costs, for whoever checks that typing stays cheap.
+    std::uint64_t characters_examined() const { return examined_; }
 
 signals:
     void changed();
@@ -76,9 +91,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void notice_change();
+    void contents_changed(int from, int removed, int added);
+    void edit_ended();
+    void fit_wrapping(int from, int added);
 
-    QString last_text_;
+    QString plain_;  // the text as last seen, line ends "\n"
+    bool changed_since_signal_ = false;
+    bool rewriting_ = false;  // setText: compared as a whole afterwards
+    mutable std::uint64_t examined_ = 0;
 };
 
 // Controls made, named, placed and given their font in one call.

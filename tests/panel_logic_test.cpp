@@ -1,5 +1,6 @@
 #include "panel/byte_entry.h"
 #include "panel/number_text.h"
+#include "panel/status_text.h"
 #include "panel/tick_step.h"
 #include "panel/typed_numbers.h"
 
@@ -153,6 +154,49 @@ TEST(TickStep, SmallestOneTwoOrFiveTimesAPowerOfTenAtLeastTheGapApart)
     // The last double on either side of a power of ten.
     EXPECT_DOUBLE_EQ(panel::tick_step_ns(std::nextafter(1000.0, 0.0), 1), 1000);
     EXPECT_DOUBLE_EQ(panel::tick_step_ns(std::nextafter(1000.0, 2000.0), 1), 2000);
+}
+
+// Characters that would act on the status line instead of showing become visible
+// stand-ins; everything else, surrogate pairs included, is kept.
+TEST(ShownHarmlessly, ControlAndDirectionCharactersBecomeVisible)
+{
+    struct Case {
+        std::u16string_view text;
+        std::u16string_view shown;
+    };
+    const Case cases[] = {
+        {u"COM1:9600,N,8,1", u"COM1:9600,N,8,1"},
+        {std::u16string_view(u"a\tb\r\n\0", 6), u"a\u2409b\u240D\u240A\u2400"},
+        {u"\x7F\x80\x85\x9F", u"\u2421\uFFFD\uFFFD\uFFFD"},
+        {u"\u202Eabc\u202C", u"\uFFFDabc\uFFFD"},  // override and pop
+        {u"\u2066\u2067\u2068\u2069\u200E\u200F\u061C", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {u"\u2028\u2029\u202A\u202B\u202D", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {u"\u05E9\u05DC\u05D5\u05DD ŘADA", u"\u05E9\u05DC\u05D5\u05DD ŘADA"},  // letters stay letters
+        {u"\U0001F600x", u"\U0001F600x"},
+        {std::u16string_view(u"\xD83Dx\xDE00", 3), u"\uFFFDx\uFFFD"},  // halves of a pair alone
+        {std::u16string_view(u"x\xD83D", 2), u"x\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        EXPECT_EQ(panel::shown_harmlessly(c.text), c.shown);
+    }
+}
+
+TEST(Progress, TimeLeftAtThePaceSeenNeverFasterThanNominal)
+{
+    constexpr double word = 0.037;
+    EXPECT_DOUBLE_EQ(panel::seconds_left(0, 100, 0.0, word), 100 * word);
+    EXPECT_DOUBLE_EQ(panel::seconds_left(10, 100, 0.1, word), 90 * word);  // faster than nominal: a fake clock
+    EXPECT_DOUBLE_EQ(panel::seconds_left(10, 100, 2.0, word), 90 * 0.2);    // slow adapter: 200 ms a word
+    EXPECT_DOUBLE_EQ(panel::seconds_left(100, 100, 5.0, word), 0.0);
+    EXPECT_DOUBLE_EQ(panel::seconds_left(120, 100, 5.0, word), 0.0);
+
+    EXPECT_EQ(panel::progress_text(12, 50, 1.2, 0), u"12/50 SLOV, ZBÝVÁ 2 s");
+    EXPECT_EQ(panel::progress_text(0, 400, 65.0, 2), u"0/400 SLOV, ZBÝVÁ 1 min 05 s, ČEKÁ 2");
+    EXPECT_EQ(panel::progress_text(1, 200'000, 7'400.0, 0), u"1/200000 SLOV, ZBÝVÁ 2 h 03 min");
+    // A count of 1e9 modules is a year's broadcast.
+    EXPECT_EQ(panel::progress_text(0, 1'000'000'000, 3.7e7, 0), u"0/1000000000 SLOV, ZBÝVÁ 428 d 5 h");
+    EXPECT_EQ(panel::progress_text(0, 1, std::numeric_limits<double>::infinity(), 0), u"0/1 SLOV, ZBÝVÁ ?");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "timing/clock.h"
 
+#include <algorithm>
+
 namespace timing {
 
 void Clock::timer_init()
 {
     const std::uint64_t frequency = counter_.frequency();
-    if (frequency != 0)
+    calibrated_ = frequency != 0;
+    if (calibrated_)
         ms_per_tick_ = 1000.0 / static_cast<double>(frequency);
     else
         ms_per_tick_ = default_ms_per_tick;
@@ -24,10 +27,32 @@ double Clock::timer_ms()
 void Clock::wait_ms(double ms)
 {
     const double t0 = timer_ms();
+    if (sleeper_ && calibrated_)
+        sleep_until(t0 + ms, t0);
     double t = 0.0;
     do {
         t = timer_ms();
     } while (t < t0 + ms);  // a NaN length ends at once instead of spinning forever
+}
+
+// Sleeps while more than the margin and a worthwhile sleep remain, learning from each
+// sleep how late it ended.
+void Clock::sleep_until(double end_ms, double now_ms)
+{
+    constexpr double ns_per_ms = 1e6;
+    constexpr double longest_sleep_ms = 1000.0;  // a very long wait sleeps in pieces
+    for (;;) {
+        const double margin_ms = static_cast<double>(margin_.margin_ns()) / ns_per_ms;
+        const double sleep_ms = end_ms - now_ms - margin_ms;
+        if (!(sleep_ms * ns_per_ms >= static_cast<double>(shortest_sleep_ns)))  // NaN too
+            return;
+        const auto asked_ns = static_cast<std::uint64_t>(std::min(sleep_ms, longest_sleep_ms) * ns_per_ms);
+        sleeper_->sleep_ns(asked_ns);
+        const double after = timer_ms();
+        const double slept_ms = after > now_ms ? after - now_ms : 0.0;
+        margin_.observe(asked_ns, static_cast<std::uint64_t>(slept_ms * ns_per_ms));
+        now_ms = after;
+    }
 }
 
 }  // namespace timing

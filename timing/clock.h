@@ -1,8 +1,11 @@
 #pragma once
 // Millisecond clock on the high-resolution counter, and the busy wait that times every
 // pulse on the port lines. The wait spins: a sleep would stretch 1 ms clock pulses by
-// a whole scheduler tick.
+// a whole scheduler tick. Given a sleeper, it sleeps through all but the last stretch
+// of a wait (how long that stretch must be is learnt from the sleeps it takes) and
+// spins only that: the same precision for a fraction of the processor.
 #include "timing/counter.h"
+#include "timing/sleeper.h"
 
 #include <cstdint>
 
@@ -13,7 +16,8 @@ public:
     // Scale used before the counter's frequency is known: a 1,193,180 Hz counter.
     static constexpr double default_ms_per_tick = 0.000838096515;
 
-    explicit Clock(Counter& counter) : counter_(counter) {}
+    // Without a sleeper every wait spins all the way.
+    explicit Clock(Counter& counter, Sleeper* sleeper = nullptr) : counter_(counter), sleeper_(sleeper) {}
 
     // Calibrates against the counter's frequency and restarts the clock at 0.
     // A frequency of 0 keeps the default scale rather than dividing by it.
@@ -22,8 +26,14 @@ public:
     // Milliseconds since the last timer_init.
     double timer_ms();
 
-    // Spins until ms milliseconds have passed; reads the clock at least once more.
+    // Waits until ms milliseconds have passed, spinning at least its last stretch; reads
+    // the clock at least once more. Sleeps only once timer_init has calibrated the
+    // clock, as a sleep is real time and an uncalibrated millisecond is not.
     void wait_ms(double ms);
+
+    // Sleeps are taken only while at least this much of a wait remains beyond the margin.
+    static constexpr std::uint64_t shortest_sleep_ns = 50'000;
+    const SleepMargin& sleep_margin() const { return margin_; }
 
     // Milliseconds per counter tick; 0 until timer_init or the first timer_ms.
     double ms_per_tick() const { return ms_per_tick_; }
@@ -32,7 +42,12 @@ public:
     Counter& counter() const { return counter_; }
 
 private:
+    void sleep_until(double end_ms, double now_ms);
+
     Counter& counter_;
+    Sleeper* sleeper_;
+    SleepMargin margin_;
+    bool calibrated_ = false;
     double ms_per_tick_ = 0.0;
     std::uint64_t start_count_ = 0;
 };

@@ -1,9 +1,14 @@
 #include "timing/counter.h"
 #include "timing/clock.h"
+#include "timing/sleeper.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <time.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace timing {
 namespace {
@@ -20,7 +25,63 @@ public:
     }
 };
 
+class NanoSleeper final : public Sleeper {
+public:
+    void sleep_ns(std::uint64_t ns) override
+    {
+        timespec span{};
+        span.tv_sec = static_cast<time_t>(ns / 1'000'000'000u);
+        span.tv_nsec = static_cast<long>(ns % 1'000'000'000u);
+        clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);  // interrupted: the wait sleeps again
+    }
+};
+
+// Above every ordinary thread, low among the real-time ones: the kernel's own threads
+// keep their place.
+constexpr int timed_priority = 10;
+
 }  // namespace
+
+Sleeper& platform_sleeper()
+{
+    static NanoSleeper instance;
+    return instance;
+}
+
+TimedThread::TimedThread(bool raise_priority)
+{
+    sched_param param{};
+    if (raise_priority && pthread_getschedparam(pthread_self(), &old_policy_, &param) == 0) {
+        old_priority_ = param.sched_priority;
+        sched_param raised{};
+        raised.sched_priority = timed_priority;
+        // Refused without the privilege (CAP_SYS_NICE or an RLIMIT_RTPRIO); then the
+        // thread runs on as it was.
+        raised_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &raised) == 0;
+    }
+#if defined(__linux__)
+    // Sleeps end up to 50 µs late by default, by design: that slack is the margin the
+    // wait would otherwise have to spin.
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (slack >= 0) {
+        old_slack_ = static_cast<unsigned long>(slack);
+        timer_set_ = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    }
+#endif
+}
+
+TimedThread::~TimedThread()
+{
+    if (raised_) {
+        sched_param param{};
+        param.sched_priority = old_priority_;
+        pthread_setschedparam(pthread_self(), old_policy_, &param);
+    }
+#if defined(__linux__)
+    if (timer_set_)
+        prctl(PR_SET_TIMERSLACK, old_slack_, 0UL, 0UL, 0UL);
+#endif
+}
 
 Counter& platform_counter()
 {

@@ -1,7 +1,13 @@
 #include "timing/counter.h"
 #include "timing/clock.h"
+#include "timing/sleeper.h"
 
 #include <windows.h>
+#include <mmsystem.h>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 namespace timing {
 namespace {
@@ -36,7 +42,48 @@ public:
     }
 };
 
+// A high-resolution waitable timer where the system has one (Windows 10 1803 on), else
+// Sleep at the timer period: each thread keeps its own timer.
+class TimerSleeper final : public Sleeper {
+public:
+    void sleep_ns(std::uint64_t ns) override
+    {
+        thread_local const HANDLE timer =
+            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (timer) {
+            LARGE_INTEGER due{};
+            due.QuadPart = -static_cast<LONGLONG>(ns / 100);  // relative, in 100 ns units
+            if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+                WaitForSingleObject(timer, INFINITE);
+                return;
+            }
+        }
+        Sleep(static_cast<DWORD>(ns / 1'000'000));
+    }
+};
+
 }  // namespace
+
+Sleeper& platform_sleeper()
+{
+    static TimerSleeper instance;
+    return instance;
+}
+
+TimedThread::TimedThread(bool raise_priority)
+{
+    old_priority_ = GetThreadPriority(GetCurrentThread());
+    raised_ = raise_priority && SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+    timer_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+}
+
+TimedThread::~TimedThread()
+{
+    if (raised_)
+        SetThreadPriority(GetCurrentThread(), old_priority_);
+    if (timer_set_)
+        timeEndPeriod(1);
+}
 
 Counter& platform_counter()
 {

@@ -23,6 +23,7 @@ TEST_F(WindowTest, AWordTypedByHandReachesTheChosenModuleBehindNoOpWords)
     enter_line(QStringLiteral("10"));  // Intensity
     enter_line(QStringLiteral("15"));
     click("Command4");
+    finish_commands();
 
     EXPECT_EQ(chain.chips().module(3).reg(chip::reg::intensity), 0x0F);
     ASSERT_EQ(chain.latches().size(), 1u);
@@ -53,6 +54,7 @@ TEST_F(WindowTest, EnterShiftsTheLowByteOfTheLineJustEnded)
         control<QPlainTextEdit>("Text3").clear();
         chain.clear_record();
         enter_line(QString::fromLatin1(c.line));
+        finish_commands();
         EXPECT_EQ(clocked_bits(chain.events()), bits_of({c.byte}));
         EXPECT_TRUE(pulses(chain.events(), Line::load).empty());
         EXPECT_TRUE(all_at_rest(chain));
@@ -64,10 +66,12 @@ TEST_F(WindowTest, OnlyTheLineJustEndedIsRead)
 {
     sim::VirtualChain& chain = open_chain(4);
     enter_line(QStringLiteral("12"));
+    finish_commands();
 
     // A one-digit line after an earlier one: the earlier line end is in the window read.
     chain.clear_record();
     enter_line(QStringLiteral("5"));
+    finish_commands();
     EXPECT_EQ(clocked_bits(chain.events()), bits_of({5}));
 
     // A digit typed after Enter sends nothing; deleting it ends the text with the
@@ -75,8 +79,10 @@ TEST_F(WindowTest, OnlyTheLineJustEndedIsRead)
     chain.clear_record();
     auto& box = control<QPlainTextEdit>("Text3");
     QTest::keyClicks(&box, QStringLiteral("7"));
+    finish_commands();
     EXPECT_TRUE(chain.events().empty());
     QTest::keyClick(&box, Qt::Key_Backspace);
+    finish_commands();
     EXPECT_EQ(clocked_bits(chain.events()), bits_of({5}));
 }
 
@@ -91,8 +97,10 @@ TEST_F(WindowTest, ConfirmPutsTheWordIntoTheModuleNamedAndNoOpsIntoTheRest)
         type_into("Text13", QString::number(target));
         enter_line(QStringLiteral("12"));
         enter_line(QStringLiteral("1"));
+        finish_commands();
         chain.clear_record();
         click("Command4");
+        finish_commands();
         ASSERT_EQ(chain.latches().size(), 1u);
         std::vector<std::uint16_t> expected(4, 0x0000);
         expected[static_cast<std::size_t>(target - 1)] = 0x0C01;

@@ -19,6 +19,7 @@ TEST_F(WindowTest, DisplayOnWakesEveryModuleOfTheChainWithOneLoadPerModule)
         ASSERT_TRUE(chain.chips().module(module).in_shutdown());
     type_into("Text4", QStringLiteral("4"));
     click("Command5");
+    finish_commands();
     EXPECT_EQ(pulses(chain.events(), Line::load).size(), 4u);
     for (int module = 1; module <= 4; ++module)
         EXPECT_FALSE(chain.chips().module(module).in_shutdown()) << module;
@@ -42,6 +43,7 @@ TEST_F(WindowTest, EachCommandSendsItsWordToEveryModuleAndEndsWithTheLinesAtRest
         SCOPED_TRACE(c.button);
         chain.clear_record();
         click(c.button);
+        finish_commands();
         ASSERT_EQ(chain.latches().size(), 2u);
         EXPECT_EQ(chain.latches().back().words, (std::vector<std::uint16_t>{c.word, c.word}));
         EXPECT_TRUE(all_at_rest(chain));
@@ -56,6 +58,7 @@ TEST_F(WindowTest, ClearingTheLedsSendsEightDigitWordsPerModule)
     open_chain(2);
     type_into("Text4", QStringLiteral("2"));
     click("Command7");
+    finish_commands();
 
     ASSERT_EQ(chain.latches().size(), 16u);
     for (std::size_t i = 0; i < 16; ++i)
@@ -74,6 +77,7 @@ TEST_F(WindowTest, WithoutAModuleCountNoCommandSendsAnything)
         click(button);
     type_into("Text4", QStringLiteral("0.9"));
     click("Command5");
+    finish_commands();
     EXPECT_TRUE(chain.events().empty());
 }
 
@@ -82,17 +86,20 @@ TEST_F(WindowTest, TheDisplayTestBoxSwitchesTheTestOnAndOff)
     sim::VirtualChain& chain = open_chain(1);
     type_into("Text4", QStringLiteral("1"));
     click("Check65");
+    finish_commands();
     ASSERT_EQ(chain.latches().size(), 1u);
     EXPECT_EQ(chain.latches().back().words, std::vector<std::uint16_t>{0x0F01});
     EXPECT_TRUE(chain.chips().module(1).testing());
 
     click("Check65");
+    finish_commands();
     ASSERT_EQ(chain.latches().size(), 2u);
     EXPECT_EQ(chain.latches().back().words, std::vector<std::uint16_t>{0x0F00});
     EXPECT_FALSE(chain.chips().module(1).testing());
 
     // A value written by the program is a click as well.
     control<QCheckBox>("Check65").setChecked(true);
+    finish_commands();
     EXPECT_EQ(chain.latches().back().words, std::vector<std::uint16_t>{0x0F01});
     EXPECT_TRUE(all_at_rest(chain));
 }
@@ -104,6 +111,7 @@ TEST_F(WindowTest, PulsesLastTheirLengthOnTheRealClock)
     sim::VirtualChain& chain = open_chain(2);
     type_into("Text4", QStringLiteral("2"));
     click("Command12");
+    finish_commands();
     EXPECT_EQ(chain.latches().back().words, (std::vector<std::uint16_t>{0x0B07, 0x0B07}));
     expect_protocol_timing(chain);
 }

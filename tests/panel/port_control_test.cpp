@@ -158,15 +158,18 @@ TEST_F(WindowTest, APortFailingDuringACommandShowsUntilItIsOpenedAgain)
     type_into("Text4", QStringLiteral("1"));
     chain.unplug_after(5);
     click("Command5");
+    finish_commands();
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : CHYBA PORTU"));
 
     click("Command9");
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
     click("Command5");  // with the port closed there is nothing to fail
+    finish_commands();
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
     chain.replug();
     open_chain(1);
     click("Command5");
+    finish_commands();
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : OTEVŘEN"));
     EXPECT_FALSE(chain.chips().module(1).in_shutdown());
 }
@@ -197,6 +200,7 @@ TEST_F(WindowTest, SignalsTellWhenThePortOpensClosesAndTheLinesWereDriven)
     enter_line(QStringLiteral("1"));
     click("Command4");
     click("Check65");
+    finish_commands();
     EXPECT_EQ(driven.count(), 5);
 
     click("Command9");

@@ -34,6 +34,7 @@ protected:
         enter_line(QStringLiteral("5"));
         click("Command4");
         click("Command7");
+        finish_commands();
     }
 
     QString status() { return text_of("Text2"); }
@@ -59,6 +60,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
         SCOPED_TRACE("unplugged after " + std::to_string(good) + " line calls");
         if (control<QCheckBox>("Check65").isChecked())
             click("Check65");  // the port is closed: nothing is sent
+        finish_commands();
         chain.reset();
         open_chain(4);
         chain.unplug_after(good);
@@ -78,6 +80,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
         EXPECT_TRUE(all_at_rest(chain));
         type_into("Text4", QStringLiteral("4"));
         click("Command5");
+        finish_commands();
         EXPECT_EQ(status(), QStringLiteral("SIM4 : OTEVŘEN"));
         for (int module = 1; module <= 4; ++module)
             EXPECT_FALSE(chain.chips().module(module).in_shutdown()) << "module " << module;
@@ -95,6 +98,7 @@ TEST_F(PortFailure, TheStatusShowsTheSettingAsItStandsNow)
     type_into("Text1", QStringLiteral("SIM4 odpojen"));
     chain.unplug_after(3);
     click("Command7");
+    finish_commands();
     EXPECT_EQ(status(), QStringLiteral("SIM4 odpojen : CHYBA PORTU"));
     // A handler that sends nothing leaves the status alone.
     type_into("Text13", QStringLiteral("3"));
@@ -115,6 +119,7 @@ TEST_F(PortFailure, LeavingWithAFailedPortReleasesIt)
         type_into("Text4", QStringLiteral("4"));
         chain.unplug_after(40);
         click("Command5");
+        finish_commands();
         ASSERT_EQ(status(), QStringLiteral("SIM4 : CHYBA PORTU"));
         leave();
         EXPECT_FALSE(port->is_open());

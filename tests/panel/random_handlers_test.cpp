@@ -369,6 +369,7 @@ TEST_F(RandomHandlers, LinesRestAndChipsHoldWhatWasAskedAfterEveryStep)
             recent.pop_front();
 
         actions[chosen].run();
+        finish_commands();
         std::ostringstream story;
         for (const auto& name : recent)
             story << name << "; ";

@@ -1,36 +1,110 @@
 #pragma once
 // The real window on the virtual chains "SIM1".."SIM9", with a fake counter so that
 // commands take no time and the recorded line times are exact. Controls are found by
-// their names and worked with the mouse and keyboard.
+// their names and worked with the mouse and keyboard. Commands run on the window's
+// runner thread as they do in the program: a test clicks, then waits for them with
+// finish_commands() before it looks at the chain.
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
 #include "support/recording.h"
 #include "timing/clock.h"
+#include "timing/counter.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace panel_testing {
 
 inline constexpr std::uint64_t ms = 1'000'000;  // in the record's nanoseconds
 
+// A counter that moves only when read, by a fixed step, like the core tests' fake one;
+// it may be read from the runner's thread. A test can have it hold whichever other
+// thread reads it at a chosen read, which leaves a command certainly in the middle of
+// running while the test clicks, types or looks.
+class StepCounter final : public timing::Counter {
+public:
+    StepCounter(std::uint64_t frequency, std::uint64_t start, std::uint64_t step)
+        : frequency_(frequency), value_(start), step_(step), owner_(std::this_thread::get_id())
+    {
+    }
+
+    std::uint64_t frequency() override { return frequency_; }
+    std::uint64_t now() override
+    {
+        const std::uint64_t read = ++reads_;
+        if (read >= hold_at_ && std::this_thread::get_id() != owner_) {
+            std::unique_lock lock(mutex_);
+            if (read >= hold_at_) {
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this, read] { return read < hold_at_; });
+                held_ = false;
+            }
+        }
+        return value_.fetch_add(step_);
+    }
+
+    // The first read from another thread at or past `read` waits there until release().
+    void hold_at(std::uint64_t read)
+    {
+        const std::lock_guard lock(mutex_);
+        hold_at_ = read;
+    }
+    // Holds the next read from another thread, or the one `reads_later` reads after it.
+    void hold_soon(std::uint64_t reads_later = 0) { hold_at(reads_ + 1 + reads_later); }
+    // Waits until another thread is held; false when none came within ten seconds.
+    bool wait_held()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex_);
+        hold_at_ = UINT64_MAX;
+        changed_.notify_all();
+    }
+
+    std::uint64_t frequency_;
+    std::atomic<std::uint64_t> value_;
+    std::atomic<std::uint64_t> step_;
+    std::atomic<std::uint64_t> reads_ = 0;
+
+private:
+    std::thread::id owner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<std::uint64_t> hold_at_ = UINT64_MAX;
+    bool held_ = false;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { make_window(); }
 
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        counter.release();
+        window.reset();
+    }
 
     void make_window()
     {
@@ -78,6 +152,22 @@ protected:
         QTest::keyClick(&box, Qt::Key_Return);
     }
 
+    // Lets the event loop turn until every command started so far has ended and its
+    // outcome has reached the window, as an operator waits for the lines to come to rest.
+    void finish_commands()
+    {
+        panel::CommandRunner& runner = window->commands();
+        if (runner.idle())
+            return;
+        QEventLoop loop;
+        QObject::connect(&runner, &panel::CommandRunner::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy)
+                loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, [&loop] { loop.exit(1); });
+        ASSERT_EQ(loop.exec(), 0) << "the commands had not ended after a minute";
+    }
+
     // Opens "SIMn" as the operator does and starts the record afresh.
     sim::VirtualChain& open_chain(int modules)
     {
@@ -89,7 +179,7 @@ protected:
         return chain;
     }
 
-    testing_support::FakeCounter counter{10'000'000, 0, 100};  // 10 µs a read
+    StepCounter counter{10'000'000, 0, 100};  // 10 µs a read
     sim::VirtualChains chains;
     std::unique_ptr<port::Port> port = std::make_unique<port::Port>(counter, &chains);
     std::unique_ptr<timing::Clock> clock = std::make_unique<timing::Clock>(counter);

@@ -1,0 +1,29 @@
+#include "timing/sleeper.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace timing {
+
+void SleepMargin::observe(std::uint64_t asked_ns, std::uint64_t slept_ns)
+{
+    const std::uint64_t overrun = slept_ns > asked_ns ? slept_ns - asked_ns : 0;  // a signal can end it early
+    overruns_[seen_ % window] = overrun;
+    ++seen_;
+    surge_ns_ = std::max(surge_ns_ - surge_ns_ / surge_fades_by, overrun);
+    if (seen_ < warm_up)
+        return;
+    // The largest overrun seen while the window fills; once full, the largest but the
+    // few outliers, unless a recent surge is higher still. Nth-element on a copy: 256
+    // values, a microsecond, taken in the margin itself.
+    const std::size_t held = std::min(seen_, window);
+    const std::size_t skipped = held == window ? outliers : 0;
+    std::array<std::uint64_t, window> sorted = overruns_;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(held);
+    const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(skipped);
+    std::nth_element(sorted.begin(), at, end, std::greater<>());
+    const std::uint64_t high = *at;
+    margin_ns_ = std::min(std::max(high + high / 4, surge_ns_) + floor_ns, most_ns);
+}
+
+}  // namespace timing

@@ -1,0 +1,76 @@
+#pragma once
+// Sleeping through most of a wait, so that a busy wait spins only its last stretch: the
+// system's sleep, how late such sleeps end (learnt as they are taken), and a thread tuned
+// for timed work.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace timing {
+
+// The seam between a wait and the system's sleep. A sleep may end later than asked
+// (timer resolution, scheduling) and, when a signal interrupts it, earlier.
+class Sleeper {
+public:
+    virtual ~Sleeper() = default;
+    virtual void sleep_ns(std::uint64_t ns) = 0;
+};
+
+// The platform's finest relative sleep.
+Sleeper& platform_sleeper();
+
+// How much earlier than its deadline a sleep must be asked to end, for the spin after it
+// to meet the deadline: a high quantile of how far the recent sleeps overran what was
+// asked, with headroom. Late wake-ups come in bursts (the machine busy with something
+// else), so a sleep that overran more than that is covered at once and let go of
+// gradually, over a few dozen sleeps. Never more than half a millisecond: past that the
+// thread has lost the processor to something it cannot outwait, and a margin that large
+// would stop the 1 ms waits from sleeping at all, and so from teaching it anything new.
+class SleepMargin {
+public:
+    static constexpr std::uint64_t most_ns = 500'000;
+    static constexpr std::uint64_t initial_ns = most_ns;  // until enough sleeps are seen
+    static constexpr std::uint64_t floor_ns = 20'000;      // also the headroom added to every estimate
+    static constexpr std::size_t window = 256;             // overruns remembered
+    static constexpr std::size_t warm_up = 16;             // sleeps seen before the guess is left
+    // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
+    // hiccup must not make every later wait spin long.
+    static constexpr std::size_t outliers = 2;
+    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each sleep
+
+    // A sleep asked for `asked_ns` took `slept_ns`.
+    void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
+    std::uint64_t margin_ns() const { return margin_ns_; }
+    std::size_t observed() const { return seen_; }
+
+private:
+    std::array<std::uint64_t, window> overruns_{};
+    std::size_t seen_ = 0;
+    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a sleep
+    std::uint64_t margin_ns_ = initial_ns;
+};
+
+// For the life of this object the calling thread is tuned for timed work: its priority
+// raised where the system allows it, and its timer made as fine as the platform lets
+// (no timer slack on Linux, a 1 ms timer period on Windows). Restored afterwards.
+class TimedThread {
+public:
+    // Without `raise_priority` only the timer is tuned: for measuring what a thread
+    // without the privilege gets.
+    explicit TimedThread(bool raise_priority = true);
+    ~TimedThread();
+    TimedThread(const TimedThread&) = delete;
+    TimedThread& operator=(const TimedThread&) = delete;
+
+    // Whether the system granted the raised priority.
+    bool raised() const { return raised_; }
+
+private:
+    bool raised_ = false;
+    bool timer_set_ = false;
+    int old_policy_ = 0;
+    int old_priority_ = 0;
+    unsigned long old_slack_ = 0;
+};
+
+}  // namespace timing
