@@ -428,7 +428,7 @@ void add_commands(CLI::App& app, Action& action)
                                  "TEXT NA SEDMISEGMENTOVÝ MODUL: nejvýš 8 znaků písmem Code B (0–9, -, E, H, L, P, "
                                  "mezera; tečka rozsvítí desetinnou tečku znaku před ní) na jeden modul, první znak "
                                  "na levé číslici. Ostatní moduly se nezmění.");
-        text->add_option("STRING", args->text, "Text; s mezerami v uvozovkách, začíná-li -, pak za --.")
+        text->add_option("STRING", args->text, "Text; s mezerami v uvozovkách. Začíná-li - a není to číslo, dejte ho na konec za -- (text -M 1 -- -E).")
             ->required()
             ->type_name("")
             ->check(CLI::Validator(
