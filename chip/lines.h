@@ -85,7 +85,7 @@ struct LineLevels {
 };
 
 static_assert(info(Line::load).pin == "LOAD" && info(Line::dout).vcd_code == 'o');
-static_assert(input_named("dsr") == Input::dsr && input_named("RI") == Input::ri && input_named("none") == Input::none &&
-              !input_named("") && !input_named("ctsx"));
+static_assert(input_named("dsr") == Input::dsr && input_named("RI") == Input::ri &&
+              input_named("none") == Input::none && !input_named("") && !input_named("ctsx"));
 
 }  // namespace chip

@@ -100,8 +100,8 @@ public:
     }
 };
 
-const char* const commands[] = {"ports", "on",    "off",  "decode",    "matrix",  "scan",
-                                "test",  "clear", "write", "pattern", "text", "intensity", "selftest"};
+const char* const commands[] = {"ports", "on",    "off",     "decode", "matrix",    "scan",    "test",
+                                "clear", "write", "pattern", "text",   "intensity", "selftest"};
 
 // One word for every module, as many passes as there are modules: the panel's
 // configuration buttons.
@@ -157,8 +157,9 @@ CLI::Validator one_of(std::vector<std::string> words, std::string said)
 {
     return CLI::Validator(
         [words = std::move(words), said = std::move(said)](std::string& text) -> std::string {
-            return std::find(words.begin(), words.end(), text) != words.end() ? ""
-                                                                            : "čekám " + said + ", ne \"" + text + "\"";
+            if (std::find(words.begin(), words.end(), text) != words.end())
+                return {};
+            return "čekám " + said + ", ne \"" + text + "\"";
         },
         "");
 }
@@ -410,9 +411,11 @@ void add_commands(CLI::App& app, Action& action)
                     return exit_code::usage;
                 const chain::PatternRead read = chain::load_pattern_file(a.file);
                 if (!read.pattern)
-                    return session.fail(exit_code::file_error, "OBRAZEC " + a.file + ": " + chain::describe(read.error));
+                    return session.fail(exit_code::file_error,
+                                        "OBRAZEC " + a.file + ": " + chain::describe(read.error));
                 const auto orientation = chain::Orientation::of_degrees(std::stoi(a.degrees), a.mirror);
-                return write_words(session, a.module, chain::pattern_words(chain::oriented(*read.pattern, *orientation)));
+                return write_words(session, a.module,
+                                   chain::pattern_words(chain::oriented(*read.pattern, *orientation)));
             };
         });
     }
@@ -428,7 +431,9 @@ void add_commands(CLI::App& app, Action& action)
                                  "TEXT NA SEDMISEGMENTOVÝ MODUL: nejvýš 8 znaků písmem Code B (0–9, -, E, H, L, P, "
                                  "mezera; tečka rozsvítí desetinnou tečku znaku před ní) na jeden modul, první znak "
                                  "na levé číslici. Ostatní moduly se nezmění.");
-        text->add_option("STRING", args->text, "Text; s mezerami v uvozovkách. Začíná-li - a není to číslo, dejte ho na konec za -- (text -M 1 -- -E).")
+        text->add_option("STRING", args->text,
+                         "Text; s mezerami v uvozovkách. Začíná-li - a není to číslo, dejte ho na konec za -- "
+                         "(text -M 1 -- -E).")
             ->required()
             ->type_name("")
             ->check(CLI::Validator(
@@ -452,7 +457,10 @@ void add_commands(CLI::App& app, Action& action)
         auto args = std::make_shared<IntensityArgs>();
         CLI::App* intensity =
             command(app, "intensity", "JAS: registr Intensity (0x0A), 0 nejtmavší až 15, všem modulům nebo jednomu.");
-        intensity->add_option("LEVEL", args->level, "Jas 0–15.")->required()->type_name("")->transform(number_in(0, 15));
+        intensity->add_option("LEVEL", args->level, "Jas 0–15.")
+            ->required()
+            ->type_name("")
+            ->transform(number_in(0, 15));
         add_module_option(intensity, args->module, "Jen modulu M (ostatní se nezmění); jinak všem.");
         intensity->callback([&action, args] {
             action = [a = *args](Session& session) {
@@ -473,8 +481,8 @@ void add_commands(CLI::App& app, Action& action)
             "z DOUT posledního modulu na vstupu portu. Vypíše délku řetězce, zda DIN drží break, a údaje "
             "převodníku. Skončí kódem 5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér "
             "nedrží, nebo jiný počet modulů než --modules; obrácený vstup problém není.");
-        selftest->add_option("--input", args->input, "Vstup, na který je zapojen DOUT posledního modulu: cts (výchozí), "
-                                                     "dsr, dcd nebo ri.")
+        selftest->add_option("--input", args->input,
+                             "Vstup, na který je zapojen DOUT posledního modulu: cts (výchozí), dsr, dcd nebo ri.")
             ->type_name("INPUT")
             ->check(CLI::Validator(
                 [](std::string& typed) -> std::string {

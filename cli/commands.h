@@ -26,7 +26,7 @@ CLI::Validator number_in(std::uint64_t min, std::uint64_t max);
 // selftest.
 void add_commands(CLI::App& app, Action& action);
 
-// The name of every subcommand add_commands adds; all of them, with commas.
+// Whether `word` names a subcommand add_commands adds, and all their names with commas.
 bool is_command(const std::string& word);
 std::string command_list();
 

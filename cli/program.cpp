@@ -1,10 +1,10 @@
 #include "cli/program.h"
 
+#include "chip/lines.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
 #include "port/device_names.h"
-#include "chip/lines.h"
 #include "sim/adapter.h"
 #include "sim/virtual_chain.h"
 
@@ -289,7 +289,8 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
                 return chip::input_named(text) ? "" : "čekám cts, dsr, dcd, ri nebo none, ne \"" + text + "\"";
             },
             ""));
-    app.add_option("--vcd", settings.vcd_path, "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave), s DOUT, je-li zapojen "
+    app.add_option("--vcd", settings.vcd_path,
+                   "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave), s DOUT, je-li zapojen "
                    "(--sim-input).")
         ->type_name("FILE")
         ->group(sim_group);

@@ -55,7 +55,8 @@ TEST(CliWrite, OnlyTheModuleNamedChangesWhateverTheShiftRegistersHeld)
     EXPECT_EQ(ended.out, registers_line(1, {"1:11", "2:22"}, "VYPNUTO") + registers_line(2, {"3:33"}, "VYPNUTO") +
                              registers_line(3, {}, "VYPNUTO"));
 
-    const Ended latched = run_cli({"--port", "SIM3", "--sim-fast", "--show", "latches", "write", "-M", "2", "1", "0x55"});
+    const Ended latched =
+        run_cli({"--port", "SIM3", "--sim-fast", "--show", "latches", "write", "-M", "2", "1", "0x55"});
     EXPECT_EQ(latched.out, "1  IO 1 0x0000 No-Op  IO 2 0x0155 Digit 0 0x55  IO 3 0x0000 No-Op\n");
 }
 
@@ -72,10 +73,14 @@ TEST(CliPattern, APatternFileReachesItsModuleTurnedAsAskedAndNoOther)
     };
     const Case cases[] = {
         {{}, corner},
-        {{"--rotate", "90"}, {"......##", ".......#", ".......#", "........", "........", "........", "........", "........"}},
-        {{"--rotate", "180"}, {"........", "........", "........", "........", "........", "........", ".......#", ".....###"}},
-        {{"--rotate", "270"}, {"........", "........", "........", "........", "........", "#.......", "#.......", "##......"}},
-        {{"--mirror"}, {".....###", ".......#", "........", "........", "........", "........", "........", "........"}},
+        {{"--rotate", "90"},
+         {"......##", ".......#", ".......#", "........", "........", "........", "........", "........"}},
+        {{"--rotate", "180"},
+         {"........", "........", "........", "........", "........", "........", ".......#", ".....###"}},
+        {{"--rotate", "270"},
+         {"........", "........", "........", "........", "........", "#.......", "#.......", "##......"}},
+        {{"--mirror"},
+         {".....###", ".......#", "........", "........", "........", "........", "........", "........"}},
         {{"--mirror", "--rotate", "90"},
          {"........", "........", "........", "........", "........", ".......#", ".......#", "......##"}},
         {{"--rotate", "180", "--mirror"},
@@ -290,8 +295,9 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
 
 TEST(CliSelfTest, AFaultStopsAScriptAtItsLineAndTheTestLatchesNothing)
 {
-    const Ended faulty = run_cli({"--port", "SIM2", "--sim-fast", "--sim-input", "none", "--show", "registers", "run", "-"},
-                                 "on\nselftest\noff\n");
+    const Ended faulty =
+        run_cli({"--port", "SIM2", "--sim-fast", "--sim-input", "none", "--show", "registers", "run", "-"},
+                "on\nselftest\noff\n");
     EXPECT_EQ(faulty.exit_code, cli::exit_code::selftest_fault);
     EXPECT_EQ(faulty.err.rfind("bodosvit-cli: (stdin):2: TEST ZAPOJENÍ našel problém: ", 0), 0u) << faulty.err;
     EXPECT_NE(faulty.out.find(registers_line(2, {"C:01"}, "ZAPNUTO")), std::string::npos) << faulty.out;
