@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace chip {
@@ -48,6 +49,27 @@ constexpr std::string_view input_name(Input input)
     return "";
 }
 
+// The input a command line names: "cts", "dsr", "dcd", "ri" in either case, or
+// "none" for a DOUT wired nowhere.
+constexpr std::optional<Input> input_named(std::string_view name)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto same = [&](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (lower(a[i]) != lower(b[i]))
+                return false;
+        return true;
+    };
+    if (same(name, "none"))
+        return Input::none;
+    for (Input input : {Input::cts, Input::dsr, Input::dcd, Input::ri})
+        if (same(name, input_name(input)))
+            return input;
+    return std::nullopt;
+}
+
 // The port line a chip line is carried on, given where DOUT is wired.
 constexpr std::string_view port_line_of(Line line, Input wired = Input::cts)
 {
@@ -63,5 +85,7 @@ struct LineLevels {
 };
 
 static_assert(info(Line::load).pin == "LOAD" && info(Line::dout).vcd_code == 'o');
+static_assert(input_named("dsr") == Input::dsr && input_named("RI") == Input::ri &&
+              input_named("none") == Input::none && !input_named("") && !input_named("ctsx"));
 
 }  // namespace chip

@@ -22,10 +22,12 @@ void configure_help(CLI::App& app);
 // A whole number in min..max, decimal or 0x hexadecimal; handed on in decimal.
 CLI::Validator number_in(std::uint64_t min, std::uint64_t max);
 
-// ports, on, off, decode, matrix, scan, test, clear, write.
+// ports, on, off, decode, matrix, scan, test, clear, write, pattern, text, intensity,
+// selftest.
 void add_commands(CLI::App& app, Action& action);
 
-// The name of every subcommand add_commands adds.
+// Whether `word` names a subcommand add_commands adds, and all their names with commas.
 bool is_command(const std::string& word);
+std::string command_list();
 
 }  // namespace cli

@@ -1,9 +1,11 @@
 #include "cli/program.h"
 
+#include "chip/lines.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
 #include "port/device_names.h"
+#include "sim/adapter.h"
 #include "sim/virtual_chain.h"
 
 #include <CLI/CLI.hpp>
@@ -34,6 +36,8 @@ const char* const footer =
     "  bodosvit-cli --port USB0 --modules 4 on\n"
     "  bodosvit-cli --port USB0 --modules 4 write --module 2 0x0A 8\n"
     "  bodosvit-cli --port SIM4 --sim-fast --show digits,registers run prikazy.txt\n"
+    "  bodosvit-cli --port USB0 --modules 4 pattern srdce.txt --module 3 --rotate 90\n"
+    "  bodosvit-cli --port USB0 --modules 4 selftest\n"
     "  bodosvit-cli --port SIM2 --vcd prubeh.vcd test on";
 
 bool starts(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -72,7 +76,7 @@ std::string usage_message(const CLI::ParseError& error, const CLI::App& app)
         return (command_chosen ? "nečekané argumenty: " : "neznámý příkaz: ") + *extras;
     if (what == "A subcommand is required")
         return app.remaining().empty()
-                   ? "chybí příkaz (ports, on, off, decode, matrix, scan, test, clear, write, run)"
+                   ? "chybí příkaz (" + command_list() + ", run)"
                    : "neznámý příkaz: " + app.remaining().front();
     if (auto choices = between(what, "Exactly 1 option from [", "]"))
         return "zadejte právě jednu z voleb " + *choices;
@@ -170,7 +174,8 @@ int run_script(Session& session, const std::string& path)
 // Virtual-port options on a real port are a mistake worth saying, not ignoring.
 std::string misplaced_sim_option(const CLI::App& app)
 {
-    for (const char* option : {"--sim-modules", "--sim-fast", "--sim-unplug-after", "--vcd", "--show"})
+    for (const char* option :
+         {"--sim-modules", "--sim-fast", "--sim-unplug-after", "--sim-adapter", "--sim-input", "--vcd", "--show"})
         if (app.count(option) > 0)
             return option;
     return {};
@@ -214,6 +219,8 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
     int sim_modules = 0;
     std::uint64_t unplug_after = 0;
     std::string show;
+    std::string sim_adapter;
+    std::string sim_input;
     std::string script;
 
     app.add_flag_callback("-V,--version", [] { throw CLI::CallForVersion(); }, "Vypíše verzi a skončí.")
@@ -256,7 +263,35 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         ->type_name("N")
         ->group(sim_group)
         ->transform(number_in(0, UINT32_MAX));
-    app.add_option("--vcd", settings.vcd_path, "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave).")
+    std::string adapter_names;
+    std::string adapter_list;
+    for (const sim::AdapterKind kind : sim::adapter_kinds) {
+        adapter_names += (adapter_names.empty() ? "" : "|") + std::string(sim::adapter_name(kind));
+        adapter_list += (adapter_list.empty() ? "" : "; ") + std::string(sim::adapter_name(kind)) + ": " +
+                        std::string(sim::adapter_label(kind));
+    }
+    app.add_option("--sim-adapter", sim_adapter,
+                   "Jak se virtuální převodník chová. " + adapter_list + ". Výchozí ideal.")
+        ->type_name("KIND")
+        ->group(sim_group)
+        ->check(CLI::Validator(
+            [adapter_names](std::string& text) -> std::string {
+                return sim::adapter_named(text) ? "" : "čekám " + adapter_names + ", ne \"" + text + "\"";
+            },
+            ""));
+    app.add_option("--sim-input", sim_input,
+                   "Na který vstup je zapojen DOUT posledního modulu: cts (výchozí), dsr, dcd, ri, nebo none "
+                   "(nikam).")
+        ->type_name("INPUT")
+        ->group(sim_group)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return chip::input_named(text) ? "" : "čekám cts, dsr, dcd, ri nebo none, ne \"" + text + "\"";
+            },
+            ""));
+    app.add_option("--vcd", settings.vcd_path,
+                   "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave), s DOUT, je-li zapojen "
+                   "(--sim-input).")
         ->type_name("FILE")
         ->group(sim_group);
     app.add_option("--show", show,
@@ -309,6 +344,10 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         settings.sim_unplug_after = unplug_after;
     if (app.count("--show"))
         settings.show = *parse_views(show);
+    if (app.count("--sim-adapter"))
+        settings.sim_adapter = sim::adapter_named(sim_adapter);
+    if (app.count("--sim-input"))
+        settings.sim_input = chip::input_named(sim_input);
     if (!settings.port.empty() && !port::virtual_modules(settings.port)) {
         if (const std::string option = misplaced_sim_option(app); !option.empty()) {
             streams.err << program_name << ": " << option << ": jen pro virtuální port SIM1–SIM9, ne "

@@ -188,6 +188,10 @@ int Session::open()
         chain_->clear_record();
         if (settings_.sim_unplug_after)
             chain_->unplug_after(*settings_.sim_unplug_after);
+        if (settings_.sim_adapter)
+            chain_->set_adapter(sim::adapter_of(*settings_.sim_adapter));
+        if (settings_.sim_input)
+            chain_->set_dout_wired(*settings_.sim_input);
     }
     return exit_code::done;
 }
@@ -234,7 +238,12 @@ int Session::finish(int code)
     if (!chain_)
         return code;
     if (vcd_file_.is_open()) {
-        vcd_file_ << sim::vcd_text(events_, initial_, origin_ns_);
+        chip::Input wired = chip::Input::none;
+        {
+            const std::lock_guard lock(chain_->mutex());
+            wired = chain_->dout_wired();
+        }
+        vcd_file_ << sim::vcd_text(events_, initial_, origin_ns_, wired);
         vcd_file_.close();
         if (!vcd_file_) {
             const std::string reason = std::strerror(errno);

@@ -4,7 +4,9 @@
 // end. A stop asked for by a signal ends the command at a word boundary.
 #include "chain/link.h"
 #include "cli/show.h"
+#include "chip/lines.h"
 #include "port/port.h"
+#include "sim/adapter.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
 
@@ -44,6 +46,8 @@ struct Settings {
     std::optional<int> sim_modules;        // rewire the chain to this length
     bool sim_fast = false;                 // virtual time: nothing waits
     std::optional<std::uint64_t> sim_unplug_after;  // line calls before the adapter is pulled
+    std::optional<sim::AdapterKind> sim_adapter;    // how the adapter bends the lines
+    std::optional<chip::Input> sim_input;           // where the last DOUT comes back
     std::string vcd_path;                  // the waveform of the whole run
     std::vector<View> show;                // printed at the end
 };

@@ -2,7 +2,7 @@
 // the virtual modules show and latched, its messages and exit codes, its waveform
 // decoded by sigrok, and a stop by signal in the middle of a command.
 #include "cli/exit_codes.h"
-#include "tests/cli/child_process.h"
+#include "tests/cli/run_cli.h"
 
 #include <gtest/gtest.h>
 
@@ -17,68 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildProcess;
+using testing_support::count_lines;
 using testing_support::Ended;
-
-Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
-              const std::vector<std::string>& environment = {})
-{
-    ChildProcess child(BODOSVIT_CLI, arguments, input, environment);
-    EXPECT_EQ(child.failure(), "");
-    return child.finish();
-}
-
-// A folder of its own for each test, removed with it.
-class TempDir {
-public:
-    TempDir()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("bodosvit-cli-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path file(const std::string& name, const std::string& contents) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << contents;
-        return path_ / name;
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string read_file(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t count_lines(const std::string& text)
-{
-    std::size_t lines = 0;
-    for (const char c : text)
-        lines += c == '\n' ? 1 : 0;
-    return lines;
-}
-
-// A register line of a module as --show registers prints it, every register 0 but
-// those named ("C:01").
-std::string registers_line(int module, const std::vector<std::string>& set, const char* state)
-{
-    std::string line = "IO " + std::to_string(module) + (module < 10 ? "  " : " ");
-    for (const char* address : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "F"}) {
-        std::string cell = std::string(address) + ":00";
-        for (const auto& s : set)
-            if (s.substr(0, s.find(':')) == address)
-                cell = s;
-        line += cell + " ";
-    }
-    return line + state + "\n";
-}
+using testing_support::read_file;
+using testing_support::registers_line;
+using testing_support::run_cli;
+using testing_support::TempDir;
 
 // --- What the modules show after a command line.
 
@@ -219,6 +163,32 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "SIM2", "write", "--module", "1", "1", "0x100"}, "VALUE: čekám celé číslo 0–255"},
         {{"--port", "SIM2", "write", "--module", "1", "1", "1.5"}, "VALUE: čekám celé číslo 0–255"},
         {{"--port", "SIM2", "run"}, "chybí FILE"},
+        {{"--port", "SIM2", "pattern", "srdce.txt"}, "chybí --module M nebo --all"},
+        {{"--port", "SIM2", "pattern", "srdce.txt", "--module", "1", "--all"}, "--module nelze spolu s --all"},
+        {{"--port", "SIM2", "pattern", "--all"}, "chybí FILE"},
+        {{"--port", "SIM2", "pattern", "srdce.txt", "--all", "--rotate", "45"},
+         "--rotate: čekám 90, 180 nebo 270, ne \"45\""},
+        {{"--port", "SIM2", "pattern", "srdce.txt", "--all", "--mirror", "yes"}, "nečekaný argument: yes"},
+        {{"--port", "SIM2", "pattern", "srdce.txt", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "text", "12"}, "chybí --module"},
+        {{"--port", "SIM2", "text", "--module", "1"}, "chybí STRING"},
+        {{"--port", "SIM2", "text", "HELLO", "--module", "1"}, "STRING: Code B neumí znak „O“ (umí 0–9, -, E, H, L, P"},
+        {{"--port", "SIM2", "text", "Ahoj!", "--module", "1"}, "STRING: Code B neumí znaky „A“, „o“, „j“, „!“"},
+        {{"--port", "SIM2", "text", "123456789", "--module", "1"}, "STRING: text zabere 9 míst, modul má jen 8"},
+        {{"--port", "SIM2", "text", "1", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "intensity"}, "chybí LEVEL"},
+        {{"--port", "SIM2", "intensity", "16"}, "LEVEL: čekám celé číslo 0–15"},
+        {{"--port", "SIM2", "intensity", "7", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "selftest", "--input", "none"}, "--input: čekám cts, dsr, dcd nebo ri, ne \"none\""},
+        {{"--port", "SIM2", "selftest", "--input", "rts"}, "--input: čekám cts, dsr, dcd nebo ri"},
+        {{"--port", "SIM2", "selftest", "--max", "0"}, "--max: čekám celé číslo 1–4096"},
+        {{"--port", "SIM2", "selftest", "--max", "4097"}, "--max: čekám celé číslo 1–4096"},
+        {{"--port", "SIM2", "--sim-adapter", "fast", "on"},
+         "--sim-adapter: čekám ideal|slow|short-break|slow-break|no-break|inverted, ne \"fast\""},
+        {{"--port", "SIM2", "--sim-input", "usb", "on"}, "--sim-input: čekám cts, dsr, dcd, ri nebo none, ne \"usb\""},
+        {{"--port", "USB0", "--modules", "2", "--sim-adapter", "slow", "selftest"},
+         "--sim-adapter: jen pro virtuální port"},
+        {{"--port", "USB0", "--modules", "2", "--sim-input", "dsr", "on"}, "--sim-input: jen pro virtuální port"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -235,7 +205,8 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
 
 TEST(CliUsage, EverySubcommandHasItsHelpAndTheProgramItsVersion)
 {
-    for (const char* command : {"ports", "on", "off", "decode", "matrix", "scan", "test", "clear", "write", "run"}) {
+    for (const char* command : {"ports", "on", "off", "decode", "matrix", "scan", "test", "clear", "write", "pattern",
+                                "text", "intensity", "selftest", "run"}) {
         SCOPED_TRACE(command);
         const Ended ended = run_cli({command, "--help"});
         EXPECT_EQ(ended.exit_code, cli::exit_code::done);
@@ -244,7 +215,8 @@ TEST(CliUsage, EverySubcommandHasItsHelpAndTheProgramItsVersion)
     }
     const Ended help = run_cli({"--help"});
     EXPECT_EQ(help.exit_code, cli::exit_code::done);
-    for (const char* said : {"--port", "--modules", "--show", "--vcd", "--sim-modules", "Návratové kódy", "write"})
+    for (const char* said : {"--port", "--modules", "--show", "--vcd", "--sim-modules", "--sim-adapter", "--sim-input",
+                             "Návratové kódy", "write", "selftest"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
 
     const Ended version = run_cli({"--version"});
@@ -353,16 +325,18 @@ fs::path find_program(const std::string& name)
     return {};
 }
 
-// The bytes sigrok's SPI decoder finds on DIN, clocked by CLK, framed by LOAD (active
-// low: it is high only for the load pulse).
-std::vector<int> sigrok_bytes(const fs::path& sigrok, const fs::path& vcd, std::string& other_output)
+// The bytes sigrok's SPI decoder finds on DIN (`data` "mosi") or on DOUT wired back to
+// `dout` ("miso"), clocked by CLK, framed by LOAD (active low: it is high only for the
+// load pulse).
+std::vector<int> sigrok_bytes(const fs::path& sigrok, const fs::path& vcd, const std::string& data,
+                              const std::string& dout, std::string& other_output)
 {
-    const fs::path out = vcd.string() + ".txt";
-    const fs::path err = vcd.string() + ".err";
+    const fs::path out = vcd.string() + "." + data + ".txt";
+    const fs::path err = vcd.string() + "." + data + ".err";
     const std::string command = "\"" + sigrok.string() + "\" -i \"" + vcd.string() +
-                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
-                                ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >\"" +
-                                out.string() + "\" 2>\"" + err.string() + "\"";
+                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD" + (dout.empty() ? "" : ":miso=" + dout) +
+                                ":cs=LOAD_RTS:cs_polarity=active-low:cpol=0:cpha=0:bitorder=msb-first -A spi=" + data +
+                                "-data:warnings >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<int> bytes;
     std::istringstream lines(read_file(out));
@@ -378,7 +352,7 @@ std::vector<int> sigrok_bytes(const fs::path& sigrok, const fs::path& vcd, std::
     return bytes;
 }
 
-TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSent)
+TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
 {
     const auto sigrok = find_program("sigrok-cli");
     if (sigrok.empty() && std::getenv("BODOSVIT_REQUIRE_SIGROK"))
@@ -386,22 +360,45 @@ TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSent)
     if (sigrok.empty())
         GTEST_SKIP() << "sigrok-cli is not installed";
 
-    TempDir dir;
-    const fs::path vcd = dir / "prubeh.vcd";
-    const Ended ended = run_cli({"--port", "SIM2", "--sim-fast", "--vcd", vcd.string(), "run", "-"},
-                                "on\ndecode\nscan\ntest on\nclear\n");
-    ASSERT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
-
-    std::vector<int> expected = {0x0C, 0x01, 0x0C, 0x01, 0x09, 0xFF, 0x09, 0xFF, 0x0B, 0x07, 0x0B, 0x07,
-                                 0x0F, 0x01, 0x0F, 0x01};
+    std::vector<int> sent = {0x0C, 0x01, 0x0C, 0x01, 0x09, 0xFF, 0x09, 0xFF, 0x0B, 0x07, 0x0B, 0x07,
+                             0x0F, 0x01, 0x0F, 0x01};
     for (int pass = 0; pass < 2; ++pass)
         for (int digit = 1; digit <= 8; ++digit) {
-            expected.push_back(digit);
-            expected.push_back(0);
+            sent.push_back(digit);
+            sent.push_back(0);
         }
-    std::string other_output;
-    EXPECT_EQ(sigrok_bytes(sigrok, vcd, other_output), expected);
-    EXPECT_EQ(other_output, "") << "sigrok warned or complained";
+    // The last of two modules puts out each byte two words after it went in, after the
+    // zeros it powered up with.
+    std::vector<int> came_out = {0, 0, 0, 0};
+    came_out.insert(came_out.end(), sent.begin(), sent.end() - 4);
+
+    struct Case {
+        std::vector<std::string> wiring;
+        std::string dout;  // the VCD signal, none when DOUT is wired nowhere
+    };
+    const Case cases[] = {
+        {{}, "DOUT_CTS"},
+        {{"--sim-input", "dsr"}, "DOUT_DSR"},
+        {{"--sim-input", "none"}, ""},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dout);
+        const fs::path vcd = dir / "prubeh.vcd";
+        std::vector<std::string> arguments = {"--port", "SIM2", "--sim-fast", "--vcd", vcd.string()};
+        arguments.insert(arguments.end(), c.wiring.begin(), c.wiring.end());
+        arguments.insert(arguments.end(), {"run", "-"});
+        const Ended ended = run_cli(arguments, "on\ndecode\nscan\ntest on\nclear\n");
+        ASSERT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
+
+        std::string other_output;
+        EXPECT_EQ(sigrok_bytes(sigrok, vcd, "mosi", c.dout, other_output), sent);
+        if (c.dout.empty())
+            EXPECT_EQ(read_file(vcd).find("DOUT"), std::string::npos);
+        else
+            EXPECT_EQ(sigrok_bytes(sigrok, vcd, "miso", c.dout, other_output), came_out);
+        EXPECT_EQ(other_output, "") << "sigrok warned or complained";
+    }
 }
 
 // --- Stopped by a signal in the middle of a command.
