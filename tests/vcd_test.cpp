@@ -1,6 +1,7 @@
 #include "chain/commands.h"
 #include "chip/registers.h"
 #include "sim/vcd.h"
+#include "support/sigrok.h"
 #include "support/virtual_bench.h"
 
 #include <gtest/gtest.h>
@@ -117,87 +118,15 @@ TEST(Vcd, EventsBeforeTheOriginStartJustAfterTimeZero)
 
 // --- sigrok-cli reads the dump and its SPI decoder finds the bytes that were sent.
 
-std::filesystem::path find_program(const std::string& name)
+TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
 {
-#ifdef _WIN32
-    const char separator = ';';
-    const std::string suffixes[] = {".exe", ""};
-#else
-    const char separator = ':';
-    const std::string suffixes[] = {""};
-#endif
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, separator)) {
-        for (const auto& suffix : suffixes) {
-            std::error_code error;
-            const std::filesystem::path candidate = std::filesystem::path(dir) / (name + suffix);
-            if (!dir.empty() && std::filesystem::is_regular_file(candidate, error))
-                return candidate;
-        }
-    }
-    return {};
-}
-
-std::string read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Decoded {
-    std::vector<int> bytes;
-    std::string other_output;  // anything that is not a decoded byte
-    std::string errors;
-};
-
-Decoded decode_spi(const std::filesystem::path& sigrok, const std::string& vcd)
-{
+    const auto sigrok = testing_support::sigrok_cli();
+    if (sigrok.empty())
+        GTEST_SKIP() << "sigrok-cli is not installed";
     const auto dir = std::filesystem::temp_directory_path() /
                      ("bodosvit-vcd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    const auto input = dir / "lines.vcd";
-    const auto out = dir / "out.txt";
-    const auto err = dir / "err.txt";
-    std::ofstream(input, std::ios::binary) << vcd;
-
-    // A path streams in double quotes, as the shell wants it. LOAD is high only for the
-    // load pulse, so as a chip select it is active low.
-    std::ostringstream command;
-    command << sigrok << " -i " << input
-            << " -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD:cs=LOAD_RTS:cs_polarity=active-low"
-               ":cpol=0:cpha=0:bitorder=msb-first -A spi=mosi-data:warnings >"
-            << out << " 2>" << err;
-    const int status = std::system(command.str().c_str());
-    EXPECT_EQ(status, 0) << command.str();
-
-    Decoded decoded;
-    std::istringstream lines(read_file(out));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::string prefix = "spi-1: ";
-        if (line.rfind(prefix, 0) == 0 && line.size() == prefix.size() + 2)
-            decoded.bytes.push_back(std::stoi(line.substr(prefix.size()), nullptr, 16));
-        else
-            decoded.other_output += line + "\n";
-    }
-    decoded.errors = read_file(err);
-    std::filesystem::remove_all(dir);
-    return decoded;
-}
-
-TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
-{
-    const auto sigrok = find_program("sigrok-cli");
-    // The test command installs sigrok-cli and says so; elsewhere (Wine) it may be absent.
-    if (sigrok.empty() && std::getenv("BODOSVIT_REQUIRE_SIGROK"))
-        FAIL() << "sigrok-cli is not installed";
-    if (sigrok.empty())
-        GTEST_SKIP() << "sigrok-cli is not installed";
 
     // A line call 10 µs apart, as on a USB adapter, and 100 ns apart, as on the virtual
     // port, where several calls fall into one microsecond of the dump.
@@ -212,16 +141,18 @@ TEST(Vcd, SigrokDecodesTheBytesSentByTheChainCommands)
         chain::clear_digits(link, 1);
         ASSERT_TRUE(bench.chain().violations().empty());
 
-        const Decoded decoded = decode_spi(sigrok, sim::vcd_text(bench.chain().events(), {}, 0));
+        const auto vcd = dir / "lines.vcd";
+        std::ofstream(vcd, std::ios::binary) << sim::vcd_text(bench.chain().events(), {}, 0);
+        const auto decoded = testing_support::spi_bytes(sigrok, vcd);
         std::vector<int> expected = {0x09, 0xFF, 0x09, 0xFF, 0xA5, 0x5A, 0x00, 0x00};
         for (int digit = 1; digit <= 8; ++digit) {
             expected.push_back(digit);
             expected.push_back(0);
         }
         EXPECT_EQ(decoded.bytes, expected);
-        EXPECT_EQ(decoded.other_output, "") << "sigrok warned";
-        EXPECT_EQ(decoded.errors, "") << "sigrok complained about the file";
+        EXPECT_EQ(decoded.other_output, "") << "sigrok warned or complained about the file";
     }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -313,50 +313,9 @@ TEST(CliRun, ACommandThatFailsInAScriptSaysItsLineToo)
 
 // --- The waveform, decoded by sigrok.
 
-fs::path find_program(const std::string& name)
-{
-    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::error_code error;
-        if (!dir.empty() && fs::is_regular_file(fs::path(dir) / name, error))
-            return fs::path(dir) / name;
-    }
-    return {};
-}
-
-// The bytes sigrok's SPI decoder finds on DIN (`data` "mosi") or on DOUT wired back to
-// `dout` ("miso"), clocked by CLK, framed by LOAD (active low: it is high only for the
-// load pulse).
-std::vector<int> sigrok_bytes(const fs::path& sigrok, const fs::path& vcd, const std::string& data,
-                              const std::string& dout, std::string& other_output)
-{
-    const fs::path out = vcd.string() + "." + data + ".txt";
-    const fs::path err = vcd.string() + "." + data + ".err";
-    const std::string command = "\"" + sigrok.string() + "\" -i \"" + vcd.string() +
-                                "\" -I vcd -P spi:clk=CLK_DTR:mosi=DIN_TXD" + (dout.empty() ? "" : ":miso=" + dout) +
-                                ":cs=LOAD_RTS:cs_polarity=active-low:cpol=0:cpha=0:bitorder=msb-first -A spi=" + data +
-                                "-data:warnings >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<int> bytes;
-    std::istringstream lines(read_file(out));
-    std::string line;
-    const std::string prefix = "spi-1: ";
-    while (std::getline(lines, line)) {
-        if (line.rfind(prefix, 0) == 0 && line.size() == prefix.size() + 2)
-            bytes.push_back(std::stoi(line.substr(prefix.size()), nullptr, 16));
-        else
-            other_output += line + "\n";
-    }
-    other_output += read_file(err);
-    return bytes;
-}
-
 TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
 {
-    const auto sigrok = find_program("sigrok-cli");
-    if (sigrok.empty() && std::getenv("BODOSVIT_REQUIRE_SIGROK"))
-        FAIL() << "sigrok-cli is not installed";
+    const auto sigrok = testing_support::sigrok_cli();
     if (sigrok.empty())
         GTEST_SKIP() << "sigrok-cli is not installed";
 
@@ -391,13 +350,16 @@ TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
         const Ended ended = run_cli(arguments, "on\ndecode\nscan\ntest on\nclear\n");
         ASSERT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
 
-        std::string other_output;
-        EXPECT_EQ(sigrok_bytes(sigrok, vcd, "mosi", c.dout, other_output), sent);
-        if (c.dout.empty())
+        const auto din = testing_support::spi_bytes(sigrok, vcd, "mosi", c.dout);
+        EXPECT_EQ(din.bytes, sent);
+        EXPECT_EQ(din.other_output, "") << "sigrok warned or complained";
+        if (c.dout.empty()) {
             EXPECT_EQ(read_file(vcd).find("DOUT"), std::string::npos);
-        else
-            EXPECT_EQ(sigrok_bytes(sigrok, vcd, "miso", c.dout, other_output), came_out);
-        EXPECT_EQ(other_output, "") << "sigrok warned or complained";
+        } else {
+            const auto dout = testing_support::spi_bytes(sigrok, vcd, "miso", c.dout);
+            EXPECT_EQ(dout.bytes, came_out);
+            EXPECT_EQ(dout.other_output, "") << "sigrok warned or complained";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // stdin, a folder of files for each test, and a module's line as --show registers
 // prints it.
 #include "tests/cli/child_process.h"
+#include "tests/support/sigrok.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-inline std::string read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::size_t count_lines(const std::string& text)
 {
