@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using toolkit::Twips;
 
@@ -251,12 +252,12 @@ void Terminal::show_port_verdict(const QString& verdict)
     passing_message_ = false;
 }
 
-void Terminal::run(const panel::CommandRunner::Command& command)
+void Terminal::run(panel::CommandRunner::Command command, panel::CommandRunner::Done done)
 {
     // A message about an earlier command gives way to the port's state again.
     if (passing_message_)
         show_port_verdict(port_verdict_);
-    commands_.run(command);
+    commands_.run(std::move(command), std::move(done));
 }
 
 // A command that would send nothing for want of a module count says so ("not sent:
