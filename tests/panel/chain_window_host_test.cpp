@@ -43,6 +43,7 @@ TEST_F(AttachedChainWindowTest, OpensWithAVirtualPortAndClosesWithIt)
     EXPECT_EQ(port->virtual_chain(), &chain);
     type_into("Text4", "3");
     click("Command5");
+    finish_commands();
     ASSERT_NE(chain_window(), nullptr);
     EXPECT_EQ(chain_window()->lastCommand().latches.size(), 3u);
     EXPECT_EQ(chain_window()->waveformView().notes().back().back(), "IO 3: 0x0C01 Shutdown 1");
@@ -96,9 +97,22 @@ TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
     EXPECT_EQ(count.value(), 3);
     count.setValue(16);
     EXPECT_EQ(chain.modules(), 3) << "only the power cycle applies it";
+
+    // Clicked while a command runs, it waits for that command to end.
+    type_into("Text4", "3");
+    counter.hold_soon(100);
+    click("Command5");
+    ASSERT_TRUE(counter.wait_held());
     QTest::mouseClick(shown->findChild<QAbstractButton*>("powerCycle"), Qt::LeftButton);
-    EXPECT_EQ(commands_run, 1) << "in turn with the panel's commands, never during one";
+    {
+        const std::lock_guard hold(chain.mutex());
+        EXPECT_EQ(chain.modules(), 3) << "never during a command";
+    }
+    counter.release();
+    finish_commands();
+    EXPECT_EQ(commands_run, 2);
     EXPECT_EQ(chain.modules(), 16);
+    EXPECT_EQ(chain.latches().size(), 0u) << "the power cycle cleared the record";
     EXPECT_EQ(port->virtual_chain(), &chain);
     ASSERT_EQ(chain_window(), shown);
     EXPECT_TRUE(shown->windowTitle().endsWith("SIM3"));
@@ -108,6 +122,7 @@ TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
 
     type_into("Text4", "16");
     click("Command5");
+    finish_commands();
     ASSERT_EQ(shown->lastCommand().latches.size(), 16u);
     EXPECT_EQ(shown->waveformView().notes().back().size(), 16u);
     EXPECT_EQ(shown->modulesView().registerLines(16)[2], "9:00 A:00 B:00 C:01");
@@ -159,6 +174,7 @@ TEST_F(AttachedChainWindowTest, ItsSavedFileDecodesWithSigrok)
     open_chain(2);
     type_into("Text4", "2");
     click("Command10");  // Code B on every digit: 0x09FF to both modules
+    finish_commands();
     ASSERT_NE(chain_window(), nullptr);
     const QString path = dir.filePath("decode.vcd");
     ASSERT_TRUE(chain_window()->saveWaveform(path));
