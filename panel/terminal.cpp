@@ -32,8 +32,6 @@ constexpr int refresh_ms = 100;
 constexpr double small_points = 8.25;
 constexpr double entry_points = 14.25;
 constexpr int progress_refresh_ms = 100;
-// Commands expected to take longer than this show their progress.
-constexpr double progress_shown_from_ms = 500;
 
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
 
@@ -289,13 +287,12 @@ void Terminal::commands_halted(std::size_t dropped)
 
 void Terminal::show_progress()
 {
-    const panel::CommandRunner::Progress now = commands_.progress();
-    if (!now.running || static_cast<double>(now.planned) * chain::word_ms <= progress_shown_from_ms) {
+    const QString text = panel::progress_shown(commands_.progress());
+    if (text.isEmpty()) {
         progress_->hide();
         return;
     }
-    const double left = panel::seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
-    progress_->setText(QString::fromStdU16String(panel::progress_text(now.done, now.planned, left, now.queued)));
+    progress_->setText(text);
     // The menu bar places its corner widget only when it is shown: a text grown wider
     // than its place is placed anew.
     if (progress_->isHidden() || progress_->width() < progress_->sizeHint().width())
