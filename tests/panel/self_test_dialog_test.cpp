@@ -157,7 +157,7 @@ TEST_F(SelfTestDialogTest, ATestDroppedBeforeItBeganEndsAsStopped)
         SCOPED_TRACE(name);
         sim::VirtualChain& chain = open_chain(4);
         auto& dialog = open_dialog();
-        type_into("Text4", QStringLiteral("1000"));
+        type_into("Text4", QStringLiteral("1000000"));
         counter.hold_soon(100);
         click("Command5");
         ASSERT_TRUE(counter.wait_held());
