@@ -47,11 +47,11 @@ int main(int argc, char* argv[])
     sim::VirtualChains virtual_chains;
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
-    attach_chain_window(terminal);
     attach_pattern_menu(terminal);
     attach_brightness_dialog(terminal);
     attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);
+    attach_chain_window(terminal);  // last in NÁSTROJE
     app::quit_on_stop_request(terminal);
     terminal.show();
     return QApplication::exec();

@@ -105,7 +105,7 @@ void BrightnessDialog::send()
             return refuse(QString::fromStdString(refused->text));
         message_->clear();
         terminal_.forget_hand_entry();
-        terminal_.commands().run(
+        terminal_.run(
             [word, modules = std::get<std::uint64_t>(count)](chain::Link& link) { chain::write_all(link, modules, word); });
         return;
     }
@@ -115,7 +115,7 @@ void BrightnessDialog::send()
     message_->clear();
     const auto [module, modules] = std::get<ModuleChoice>(choice);
     terminal_.forget_hand_entry();
-    terminal_.commands().run(
+    terminal_.run(
         [word, module, modules](chain::Link& link) { chain::write_module(link, module, modules, word); });
 }
 

@@ -4,7 +4,9 @@
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
 #include "panel/waveform_view.h"
+#include "sim/adapter.h"
 #include "sim/vcd.h"
+#include "timing/counter.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 using panel::Face;
 
@@ -141,10 +145,20 @@ QString modules_text(int n)
     return QStringLiteral("%1 %2").arg(n).arg(n >= 2 && n <= 4 ? QStringLiteral("moduly") : QStringLiteral("modulů"));
 }
 
+// The recorder marks the record as it stands, which a command may be adding to.
+sim::CommandRecorder marked_recorder(const sim::VirtualChain& chain)
+{
+    const std::lock_guard hold(chain.mutex());
+    return sim::CommandRecorder(chain);
+}
+
+const QString last_command_title = QStringLiteral("PRŮBĚH POSLEDNÍHO PŘÍKAZU");
+const QString running_command_title = QStringLiteral("PRŮBĚH BĚŽÍCÍHO PŘÍKAZU");
+
 }  // namespace
 
 ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
-    : QWidget(parent), chain_(chain), recorder_(chain)
+    : QWidget(parent), chain_(chain), recorder_(marked_recorder(chain))
 {
     setObjectName(QStringLiteral("ChainWindow"));
     setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC"));
@@ -181,6 +195,29 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     power->setObjectName(QStringLiteral("powerCycle"));
     top->addWidget(group(content_, {count_label, module_count_, power}));
 
+    adapter_ = new QComboBox;
+    adapter_->setObjectName(QStringLiteral("adapter"));
+    for (sim::AdapterKind kind : sim::adapter_kinds) {
+        const std::string_view label = sim::adapter_label(kind);
+        adapter_->addItem(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), static_cast<int>(kind));
+    }
+    adapter_->setToolTip(QStringLiteral("Jak se chová sériový adaptér mezi portem a řetězcem; platí od příští změny linky."));
+    auto* adapter_label = new QLabel(QStringLiteral("&ADAPTÉR:"));
+    adapter_label->setBuddy(adapter_);
+    top->addWidget(group(content_, {adapter_label, adapter_}));
+    dout_ = new QComboBox;
+    dout_->setObjectName(QStringLiteral("doutWired"));
+    dout_->addItem(QStringLiteral("NEZAPOJEN"), static_cast<int>(chip::Input::none));
+    for (chip::Input input : {chip::Input::cts, chip::Input::dsr, chip::Input::dcd, chip::Input::ri}) {
+        const std::string_view name = chip::input_name(input);
+        dout_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), static_cast<int>(input));
+    }
+    dout_->setToolTip(QStringLiteral("Vstup portu, na který je zapojen DOUT posledního modulu: z něj čte test zapojení; "
+                                     "v průběhu je DOUT čtvrtou stopou."));
+    auto* dout_label = new QLabel(QStringLiteral("&DOUT ZAPOJEN NA:"));
+    dout_label->setBuddy(dout_);
+    top->addWidget(group(content_, {dout_label, dout_}));
+
     modules_ = new panel::ModulesView(chain_);
     auto* legend = new QLabel(QStringLiteral("Registry šestnáctkově: 1–8 číslice 0–7, 9 dekódování, A jas, "
                                              "B počet číslic, C provoz, F test displeje."),
@@ -203,7 +240,13 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
         button->setFixedWidth(32);
 
     strip_ = new QWidget;
-    strip_bar->addWidget(group(strip_, {new QLabel(QStringLiteral("PRŮBĚH POSLEDNÍHO PŘÍKAZU"))}));
+    strip_title_ = new QLabel(last_command_title);
+    strip_title_->setObjectName(QStringLiteral("stripTitle"));
+    progress_ = new QLabel;
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setTextFormat(Qt::PlainText);
+    progress_->hide();
+    strip_bar->addWidget(group(strip_, {strip_title_, progress_}));
     strip_bar->addWidget(group(strip_, {zoom_out, zoom_in, zoom_fit}));
     strip_bar->addWidget(group(strip_, {save}));
     scroll_bar_ = new QScrollBar(Qt::Horizontal, strip_);
@@ -255,9 +298,52 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     connect(zoom_out, &QPushButton::clicked, waveform_, &panel::WaveformView::zoomOut);
     connect(zoom_fit, &QPushButton::clicked, waveform_, &panel::WaveformView::zoomToFit);
     connect(save, &QPushButton::clicked, this, &ChainWindow::askAndSaveWaveform);
+    connect(adapter_, &QComboBox::activated, this, [this](int index) {
+        const auto kind = static_cast<sim::AdapterKind>(adapter_->itemData(index).toInt());
+        {
+            const std::lock_guard hold(chain_.mutex());
+            chain_.set_adapter(sim::adapter_of(kind));
+        }
+        showWiring();
+    });
+    connect(dout_, &QComboBox::activated, this, [this](int index) {
+        const auto input = static_cast<chip::Input>(dout_->itemData(index).toInt());
+        {
+            const std::lock_guard hold(chain_.mutex());
+            chain_.set_dout_wired(input);
+        }
+        showWiring();
+    });
 
     refresh();
     module_count_->setValue(modules_->modules());
+}
+
+ChainWindow::~ChainWindow()
+{
+    if (commands_)
+        commands_->set_watch({});
+}
+
+void ChainWindow::setCommandRunner(panel::CommandRunner* commands)
+{
+    if (commands_)
+        commands_->set_watch({});
+    commands_ = commands;
+    if (commands)
+        commands->set_watch([this](bool began) { commandBoundary(began); });
+}
+
+// The cut between commands is made as they begin and end, on the runner's thread: by
+// the time the window hears that one has ended, the next may be under way.
+void ChainWindow::commandBoundary(bool began)
+{
+    const std::lock_guard hold(chain_.mutex());
+    in_command_ = began;
+    if (began)
+        recorder_.mark();
+    else if (recorder_.end_command())
+        ++commands_cut_;
 }
 
 void ChainWindow::setPortName(const QString& name) { setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC ") + name); }
@@ -338,18 +424,103 @@ void ChainWindow::shareHeight()
 
 void ChainWindow::endOfCommand()
 {
-    bool changed = false;
+    if (commands_) {
+        followCommand();
+    } else {
+        std::optional<sim::Recording> ended;
+        {
+            const std::lock_guard hold(chain_.mutex());
+            if (recorder_.end_command())
+                ended = recorder_.last_command();
+        }
+        if (ended)
+            showRecording(*ended, false);
+    }
+    refresh();
+}
+
+// The running command so far, while it has driven the lines; once it has ended, the
+// whole of it. Copied out under the mutex, drawn after it.
+void ChainWindow::followCommand()
+{
+    std::optional<sim::Recording> shown;
+    bool running = false;
     {
         const std::lock_guard hold(chain_.mutex());
-        changed = recorder_.end_command();
+        if (in_command_ && chain_.revision() != followed_revision_) {
+            followed_revision_ = chain_.revision();
+            sim::Recording so_far = recorder_.since_mark();
+            if (!so_far.empty()) {
+                shown = std::move(so_far);
+                running = true;
+            }
+        }
+        if (!in_command_ && commands_cut_ != commands_shown_) {
+            commands_shown_ = commands_cut_;
+            shown = recorder_.last_command();
+        }
     }
-    if (changed)
-        waveform_->setRecording(recorder_.last_command());
-    refresh();
+    if (shown)
+        showRecording(*shown, running);
+}
+
+void ChainWindow::showRecording(const sim::Recording& recording, bool running)
+{
+    following_ = running;
+    strip_title_->setText(running ? running_command_title : last_command_title);
+    waveform_->setRecording(recording);
+}
+
+void ChainWindow::showProgress()
+{
+    const QString text = progressText();
+    if (progress_->text() != text)
+        progress_->setText(text);
+    progress_->setVisible(!text.isEmpty());
+}
+
+QString ChainWindow::progressText() const { return commands_ ? panel::progress_shown(commands_->progress()) : QString(); }
+
+// The choosers and the strip show what the chain has now, whoever set it.
+void ChainWindow::showWiring()
+{
+    sim::Adapter adapter;
+    chip::Input wired = chip::Input::none;
+    {
+        const std::lock_guard hold(chain_.mutex());
+        adapter = chain_.adapter();
+        wired = chain_.dout_wired();
+    }
+    int kind_index = -1;  // an adapter none of the choices describes
+    for (int i = 0; i < adapter_->count(); ++i)
+        if (sim::adapter_of(static_cast<sim::AdapterKind>(adapter_->itemData(i).toInt())) == adapter)
+            kind_index = i;
+    if (adapter_->currentIndex() != kind_index)
+        adapter_->setCurrentIndex(kind_index);
+    const int wired_index = dout_->findData(static_cast<int>(wired));
+    if (dout_->currentIndex() != wired_index)
+        dout_->setCurrentIndex(wired_index);
+    if (waveform_->doutWired() != wired) {
+        waveform_->setDoutWired(wired);
+        splitter_->updateGeometry();
+        shareHeight();
+    }
 }
 
 void ChainWindow::refresh()
 {
+    // Only while no command runs: the runner's thread stamps its calls with times read
+    // before it takes the mutex, and the record's times never go backwards.
+    if (counter_ && (!commands_ || commands_->idle())) {
+        const std::uint64_t now = timing::now_ns(*counter_);
+        const std::lock_guard hold(chain_.mutex());
+        chain_.settle(now);
+    }
+    if (commands_)
+        followCommand();
+    showProgress();
+    showWiring();
+
     const int had = modules_->modules();
     {
         const std::lock_guard hold(chain_.mutex());
@@ -368,12 +539,17 @@ void ChainWindow::refresh()
     }
 }
 
-const sim::Recording& ChainWindow::lastCommand() const { return recorder_.last_command(); }
+const sim::Recording& ChainWindow::lastCommand() const { return waveform_->recording(); }
 
 std::string ChainWindow::waveformVcd() const
 {
+    chip::Input wired = chip::Input::none;
+    {
+        const std::lock_guard hold(chain_.mutex());
+        wired = chain_.dout_wired();
+    }
     const auto& command = lastCommand();
-    return sim::vcd_text(command.events, command.initial, command.origin_ns());
+    return sim::vcd_text(command.events, command.initial, command.origin_ns(), wired);
 }
 
 bool ChainWindow::saveWaveform(const QString& path)
@@ -412,13 +588,16 @@ void ChainWindow::powerCycle(std::uint32_t seed)
     const bool clone = power_up_->currentIndex() == 1;
     const int modules = module_count_->value();
     const int had = modules_->modules();
-    sim::VirtualChain& chain = chain_;
-    const auto rewire = [&chain, modules, seed, clone] {
-        const std::lock_guard hold(chain.mutex());
-        chain.rewire(modules, clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
+    const auto rewire = [chain = &chain_, modules, seed, clone] {
+        const std::lock_guard hold(chain->mutex());
+        chain->rewire(modules, clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
     };
     if (!commands_) {
         rewire();
+        {
+            const std::lock_guard hold(chain_.mutex());
+            recorder_.mark();  // the next command starts afresh, at rest
+        }
         poweredUp(clone, had);
         return;
     }
@@ -430,12 +609,9 @@ void ChainWindow::powerCycle(std::uint32_t seed)
                    });
 }
 
+// With the runner, the power cycle was a command of its own, marked as such.
 void ChainWindow::poweredUp(bool clone, int had_modules)
 {
-    {
-        const std::lock_guard hold(chain_.mutex());
-        recorder_.mark();
-    }
     refresh();
     const QString how = clone ? QStringLiteral("moduly jako klony.") : QStringLiteral("moduly podle katalogového listu.");
     if (modules_->modules() != had_modules)

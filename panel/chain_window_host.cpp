@@ -6,8 +6,11 @@
 #include "port/device_names.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
+#include "timing/clock.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
@@ -26,8 +29,19 @@ public:
     explicit ChainWindowHost(Terminal& terminal) : QObject(&terminal), terminal_(terminal)
     {
         faces_.fill(Face::matrix);
+        QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
+        tools->addSeparator();
+        reopen_ = tools->addAction(QStringLiteral("OKNO VIRTUÁLNÍHO ŘETĚZCE"));
+        reopen_->setObjectName(QStringLiteral("chainWindow"));
+        reopen_->setToolTip(QStringLiteral("Znovu ukáže okno virtuálního řetězce otevřeného portu SIMn."));
+        reopen_->setEnabled(terminal.port().virtual_chain() != nullptr);
+        connect(reopen_, &QAction::triggered, this, &ChainWindowHost::showWindow);
         connect(&terminal, &Terminal::portOpened, this, &ChainWindowHost::portOpened);
-        connect(&terminal, &Terminal::portClosed, this, &ChainWindowHost::closeWindow);
+        // Also just before an open that may fail: enabled again only by an open that worked.
+        connect(&terminal, &Terminal::portClosed, this, [this] {
+            reopen_->setEnabled(false);
+            closeWindow();
+        });
         connect(&terminal, &Terminal::unloaded, this, &ChainWindowHost::closeWindow);
         connect(&terminal, &Terminal::linesDriven, this, [this] {
             if (window_)
@@ -44,20 +58,22 @@ public:
 
     ChainWindow* window() const { return window_.data(); }
 
-private:
-    void portOpened()
+    // The open virtual port's window, made when there is none, shown; null without one.
+    ChainWindow* showWindow()
     {
         sim::VirtualChain* chain = terminal_.port().virtual_chain();
         if (window_ && (!chain || &window_->chain() != chain))
             closeWindow();
         if (!chain)
-            return;
-        if (!window_) {
+            return nullptr;
+        const bool made = !window_;
+        if (made) {
             port_ = open_port_number();
             window_ = new ChainWindow(*chain);
             window_->setAttribute(Qt::WA_ShowWithoutActivating);  // typing stays in the panel
             window_->setPortName(QStringLiteral("SIM%1").arg(port_));
             window_->setCommandRunner(&terminal_.commands());
+            window_->setCounter(&terminal_.clock().counter());
             window_->setFace(faces_[port_]);
             connect(window_.data(), &ChainWindow::faceChanged, this, [this](Face face) {
                 faces_[port_] = face;
@@ -67,6 +83,16 @@ private:
             placeBesideTerminal();
         }
         window_->show();
+        if (!made)
+            window_->raise();
+        return window_.data();
+    }
+
+private:
+    void portOpened()
+    {
+        reopen_->setEnabled(terminal_.port().virtual_chain() != nullptr);
+        showWindow();
     }
 
     void closeWindow() { delete window_.data(); }
@@ -103,6 +129,7 @@ private:
     }
 
     Terminal& terminal_;
+    QAction* reopen_ = nullptr;
     QPointer<ChainWindow> window_;
     std::size_t port_ = 0;  // "SIMn" of the window shown
     // Per port, 0 for none: a chain keeps its face through changes of length.
@@ -186,6 +213,12 @@ ChainWindow* attached_chain_window(const Terminal& terminal)
 {
     const ChainWindowHost* host = host_of(terminal);
     return host ? host->window() : nullptr;
+}
+
+ChainWindow* show_chain_window(Terminal& terminal)
+{
+    ChainWindowHost* host = host_of(terminal);
+    return host ? host->showWindow() : nullptr;
 }
 
 #include "chain_window_host.moc"

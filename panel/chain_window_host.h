@@ -11,11 +11,16 @@ class Terminal;
 // Shows a ChainWindow beside the panel whenever the open port is a virtual chain,
 // follows the panel's commands and refresh ticks, and closes it with the port or the
 // program. Closing the chain window alone leaves the port open; the next open of a
-// virtual port shows it again.
+// virtual port, or "OKNO VIRTUÁLNÍHO ŘETĚZCE" in NÁSTROJE (enabled while the open port
+// is virtual), shows it again.
 void attach_chain_window(Terminal& terminal);
 
 // The chain window that attach_chain_window shows for `terminal`, if one is open.
 ChainWindow* attached_chain_window(const Terminal& terminal);
+
+// Shows the chain window of the open virtual port again, as it was when closed, and
+// brings it to the front; null, showing nothing, when the open port is not virtual.
+ChainWindow* show_chain_window(Terminal& terminal);
 
 // Where the chain window's frame goes in a screen's free area `available`, clear of the
 // panel's frame `panel` by `gap`, so that it covers none of the panel's controls (with

@@ -1,5 +1,7 @@
 #include "panel/command_runner.h"
 
+#include "chain/commands.h"
+#include "panel/status_text.h"
 #include "timing/sleeper.h"
 
 namespace panel {
@@ -107,8 +109,10 @@ void CommandRunner::work()
         dropped_ = 0;
         hold.unlock();
 
+        watch(true);
         chain::Link link(port_, clock_, &progress);
         const Outcome outcome = chain::run(link, job.command);
+        watch(false);
 
         hold.lock();
         running_ = nullptr;
@@ -119,6 +123,19 @@ void CommandRunner::work()
         settled_.notify_all();
         QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
     }
+}
+
+void CommandRunner::set_watch(Watch watch)
+{
+    const std::lock_guard hold(watch_mutex_);
+    watch_ = std::move(watch);
+}
+
+void CommandRunner::watch(bool began)
+{
+    const std::lock_guard hold(watch_mutex_);
+    if (watch_)
+        watch_(began);
 }
 
 // Hands out outcomes in the order the commands ended. A hand-out already under way (a
@@ -154,6 +171,16 @@ void CommandRunner::announce_busy()
         return;
     busy_ = busy;
     emit busyChanged(busy);
+}
+
+QString progress_shown(const CommandRunner::Progress& now)
+{
+    // Commands expected to take longer than this show their progress.
+    constexpr double shown_from_ms = 500;
+    if (!now.running || static_cast<double>(now.planned) * chain::word_ms <= shown_from_ms)
+        return {};
+    const double left = seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
+    return QString::fromStdU16String(progress_text(now.done, now.planned, left, now.queued));
 }
 
 }  // namespace panel

@@ -11,6 +11,7 @@
 #include "chain/link.h"
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <chrono>
@@ -79,6 +80,13 @@ public:
     // Whether the thread that runs the commands got a raised priority.
     bool raised_priority() const { return raised_priority_; }
 
+    // Called on the runner's thread as each command is about to begin (true) and as
+    // soon as it has ended (false), before anything else runs: for a view that follows
+    // the lines command by command. Set on this object's thread; a watch replaced is
+    // never called again once this returns. It must not call this object.
+    using Watch = std::function<void(bool began)>;
+    void set_watch(Watch watch);
+
 signals:
     void finished(panel::Outcome outcome);
     // A stop asked for has taken effect: the command that ran has ended (stopped, or done
@@ -99,6 +107,7 @@ private:
     };
 
     void work();
+    void watch(bool began);
     void deliver();
     void announce_busy();
 
@@ -119,7 +128,14 @@ private:
     bool delivering_ = false;
     bool busy_ = false;  // as last announced, on this object's thread
     std::atomic<bool> raised_priority_ = false;
+    std::mutex watch_mutex_;  // held while the watch runs
+    Watch watch_;
     std::thread worker_;  // last: started once everything above exists
 };
+
+// The progress of a long command as the panel shows it ("12/50 SLOV, ZBÝVÁ 1 s"):
+// empty while none runs, or while the one running was planned to take half a second
+// or less.
+QString progress_shown(const CommandRunner::Progress& now);
 
 }  // namespace panel

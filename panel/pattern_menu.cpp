@@ -139,7 +139,7 @@ void PatternMenu::sendToTarget()
     const auto [module, modules] = std::get<ModuleChoice>(choice);
     const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
     terminal_.forget_hand_entry();
-    terminal_.commands().run([words, module, modules](chain::Link& link) {
+    terminal_.run([words, module, modules](chain::Link& link) {
         chain::write_module(link, module, modules, words);
     });
 }
@@ -153,7 +153,7 @@ void PatternMenu::sendToAll()
     }
     const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
     terminal_.forget_hand_entry();
-    terminal_.commands().run([words, modules = std::get<std::uint64_t>(count)](chain::Link& link) {
+    terminal_.run([words, modules = std::get<std::uint64_t>(count)](chain::Link& link) {
         chain::write_all(link, modules, words);
     });
 }

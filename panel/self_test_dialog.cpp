@@ -118,6 +118,17 @@ SelfTestDialog::SelfTestDialog(Terminal& terminal) : QDialog(&terminal), termina
     connect(stop_, &QPushButton::clicked, this, &SelfTestDialog::stop);
     connect(take_count_, &QPushButton::clicked, this, &SelfTestDialog::takeCount);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    // A test dropped before it began (a stop, or a port left or failed while it waited
+    // behind another command) never hands back its outcome: the runner falls idle with
+    // the dialog still waiting for it.
+    panel::CommandRunner& commands = terminal_.commands();
+    connect(&commands, &panel::CommandRunner::finished, this, [this](chain::Outcome outcome) { seen_ = outcome; });
+    connect(&commands, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
+        if (!busy && running_)
+            ended(std::make_shared<chain::SelfTestReport>(),
+                  seen_ == chain::Outcome::port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
+    });
     setRunning(false);
 }
 
@@ -150,12 +161,14 @@ void SelfTestDialog::start()
     progress_->setRange(0, 1);
     progress_->setValue(0);
     findings_->setHtml(QStringLiteral("<p>Test běží…</p>"));
+    seen_.reset();
     setRunning(true);
 
     // The command may run on another thread: it sees only what it captured, and the
     // report comes back to the dialog through `done`, on the dialog's thread.
     QPointer<SelfTestDialog> self(this);
-    terminal_.commands().run(
+    terminal_.forget_hand_entry();  // the test's bits push the typed bytes out of the chain
+    terminal_.run(
         [settings, report, watch = watch_](chain::Link& link) { chain::self_test(link, settings, *report, watch.get()); },
         [self, report](chain::Outcome outcome) {
             if (self)
@@ -169,7 +182,7 @@ void SelfTestDialog::stop()
         return;
     if (watch_)
         watch_->request_stop();
-    terminal_.commands().stop();
+    terminal_.stop_commands();
 }
 
 void SelfTestDialog::ended(std::shared_ptr<chain::SelfTestReport> report, chain::Outcome outcome)

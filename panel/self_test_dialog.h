@@ -62,6 +62,7 @@ private:
     std::shared_ptr<chain::Progress> watch_;
     std::shared_ptr<chain::SelfTestReport> shown_;
     std::optional<chain::Outcome> outcome_;
+    std::optional<chain::Outcome> seen_;  // how the last command ended since the test was started
 };
 
 }  // namespace panel

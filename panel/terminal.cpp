@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 using toolkit::Twips;
 
@@ -31,8 +32,6 @@ constexpr int refresh_ms = 100;
 constexpr double small_points = 8.25;
 constexpr double entry_points = 14.25;
 constexpr int progress_refresh_ms = 100;
-// Commands expected to take longer than this show their progress.
-constexpr double progress_shown_from_ms = 500;
 
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
 
@@ -251,12 +250,12 @@ void Terminal::show_port_verdict(const QString& verdict)
     passing_message_ = false;
 }
 
-void Terminal::run(const panel::CommandRunner::Command& command)
+void Terminal::run(panel::CommandRunner::Command command, panel::CommandRunner::Done done)
 {
     // A message about an earlier command gives way to the port's state again.
     if (passing_message_)
         show_port_verdict(port_verdict_);
-    commands_.run(command);
+    commands_.run(std::move(command), std::move(done));
 }
 
 // A command that would send nothing for want of a module count says so ("not sent:
@@ -288,13 +287,12 @@ void Terminal::commands_halted(std::size_t dropped)
 
 void Terminal::show_progress()
 {
-    const panel::CommandRunner::Progress now = commands_.progress();
-    if (!now.running || static_cast<double>(now.planned) * chain::word_ms <= progress_shown_from_ms) {
+    const QString text = panel::progress_shown(commands_.progress());
+    if (text.isEmpty()) {
         progress_->hide();
         return;
     }
-    const double left = panel::seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
-    progress_->setText(QString::fromStdU16String(panel::progress_text(now.done, now.planned, left, now.queued)));
+    progress_->setText(text);
     // The menu bar places its corner widget only when it is shown: a text grown wider
     // than its place is placed anew.
     if (progress_->isHidden() || progress_->width() < progress_->sizeHint().width())

@@ -66,6 +66,10 @@ public:
     // A command sent from beyond the form pushes the bytes typed by hand out of the
     // chain: the confirm then asks for them again, as after the form's own commands.
     void forget_hand_entry() { hand_entry_.forget(); }
+    // Starts a command on the runner, as every command of the form, its menus and its
+    // dialogs starts: a passing message on the status line gives way to the port's
+    // state first. `done` as CommandRunner::run has it.
+    void run(panel::CommandRunner::Command command, panel::CommandRunner::Done done = {});
 
 public slots:
     // Esc and "PŘERUŠIT": the running command stops at its next word boundary, those
@@ -116,7 +120,6 @@ private:
     void close_port();
     void settle_commands();
     void show_port_verdict(const QString& verdict);
-    void run(const panel::CommandRunner::Command& command);
     bool counted(std::uint64_t passes);
     void broadcast(std::uint8_t register_address, std::uint8_t value);
     void command_ended(panel::Outcome outcome);

@@ -105,7 +105,7 @@ void TextDialog::send()
     message_->clear();
     const auto [module, modules] = std::get<ModuleChoice>(choice);
     terminal_.forget_hand_entry();
-    terminal_.commands().run([words = chain::text_words(text, setsCodeB()), module, modules](chain::Link& link) {
+    terminal_.run([words = chain::text_words(text, setsCodeB()), module, modules](chain::Link& link) {
         chain::write_module(link, module, modules, words);
     });
 }

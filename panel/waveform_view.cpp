@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace panel {
@@ -19,14 +20,14 @@ namespace {
 constexpr std::uint64_t ns_per_ms = 1'000'000;
 constexpr double finest_ns_per_pixel = 50.0;
 
-// Trace order on the strip, top to bottom: CLK, DIN, LOAD.
+// Trace order on the strip, top to bottom: CLK, DIN, LOAD, DOUT.
 int row_of(sim::Line line) { return static_cast<int>(chip::index_of(line)); }
 
-QString line_name(sim::Line line)
+QString latin1(std::string_view text) { return QLatin1String(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString line_name(sim::Line line, chip::Input dout_wired)
 {
-    const auto& info = chip::info(line);
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(info.pin.data(), static_cast<qsizetype>(info.pin.size())),
-                                         QLatin1String(info.port_line.data(), static_cast<qsizetype>(info.port_line.size())));
+    return QStringLiteral("%1 (%2)").arg(latin1(chip::info(line).pin), latin1(chip::port_line_of(line, dout_wired)));
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void WaveformView::setRecording(const sim::Recording& recording)
     for (auto& edges : edges_)
         edges.clear();
     for (const auto& event : recording_.events) {
-        if (event.line == sim::Line::dout || level[event.line] == event.level)
+        if (level[event.line] == event.level)
             continue;
         level[event.line] = event.level;
         edges_[chip::index_of(event.line)].push_back({event.t_ns, event.level});
@@ -70,6 +71,24 @@ void WaveformView::setRecording(const sim::Recording& recording)
     updateGeometry();
     updateNotesBar();
     zoomToFit();
+}
+
+void WaveformView::setDoutWired(chip::Input wired)
+{
+    if (wired == dout_wired_)
+        return;
+    dout_wired_ = wired;
+    updateGeometry();
+    updateNotesBar();
+    update();
+}
+
+QStringList WaveformView::traceNames() const
+{
+    QStringList names;
+    for (int row = 0; row < traces(); ++row)
+        names << line_name(chip::lines[static_cast<std::size_t>(row)].line, dout_wired_);
+    return names;
 }
 
 // A row per module as far as the height goes; the rest scroll.
@@ -195,9 +214,10 @@ void WaveformView::paintEvent(QPaintEvent*)
     const QRect plot(gutter_, 0, plotWidth(), height());
 
     painter.setPen(palette().windowText().color());
-    for (sim::Line line : chip::outputs)
-        painter.drawText(QRect(4, traceTop(line), gutter_ - 8, trace_height_), Qt::AlignVCenter | Qt::AlignLeft,
-                         line_name(line));
+    const QStringList names = traceNames();
+    for (int row = 0; row < traces(); ++row)
+        painter.drawText(QRect(4, axis_height_ + row * trace_height_, gutter_ - 8, trace_height_),
+                         Qt::AlignVCenter | Qt::AlignLeft, names[row]);
     const int first = firstNoteRow() + 1;
     for (int k = first; k < first + noteRowsShown(); ++k)
         painter.drawText(QRect(4, noteTop(k), gutter_ - 8, note_height_), Qt::AlignVCenter | Qt::AlignLeft,
@@ -210,8 +230,8 @@ void WaveformView::paintEvent(QPaintEvent*)
     painter.setClipRect(plot);
     drawAxis(painter, plot);
     drawNotes(painter, plot);
-    for (sim::Line line : chip::outputs)
-        drawTrace(painter, line, plot);
+    for (int row = 0; row < traces(); ++row)
+        drawTrace(painter, chip::lines[static_cast<std::size_t>(row)].line, plot);
 }
 
 void WaveformView::drawAxis(QPainter& painter, const QRect& plot) const
@@ -223,7 +243,7 @@ void WaveformView::drawAxis(QPainter& painter, const QRect& plot) const
     for (double t = std::floor(first_visible / step) * step; t <= last_visible; t += step) {
         const double x = gutter_ + t / ns_per_pixel_ - scroll_bar_.value();
         painter.setPen(QColor(215, 215, 215));
-        painter.drawLine(QPointF(x, axis_height_ - 3), QPointF(x, axis_height_ + 3 * trace_height_));
+        painter.drawLine(QPointF(x, axis_height_ - 3), QPointF(x, notesTop()));
         painter.setPen(QColor(90, 90, 90));
         const QString label = QString::number(t / ns_per_ms, 'g', 6) + QStringLiteral(" ms");
         painter.drawText(QPointF(x + 3, axis_height_ - 5), label);
@@ -264,7 +284,8 @@ void WaveformView::drawNotes(QPainter& painter, const QRect& plot) const
 
 void WaveformView::drawTrace(QPainter& painter, sim::Line line, const QRect& plot)
 {
-    const QColor colours[3] = {QColor(20, 90, 200), QColor(0, 140, 70), QColor(200, 40, 40)};
+    const QColor colours[chip::line_count] = {QColor(20, 90, 200), QColor(0, 140, 70), QColor(200, 40, 40),
+                                              QColor(130, 60, 170)};
     const int top = traceTop(line);
     const double high = top + 5;
     const double low = top + trace_height_ - 5;

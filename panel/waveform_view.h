@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -17,9 +18,10 @@ class QScrollBar;
 
 namespace panel {
 
-// DTR (CLK), TXD (DIN) and RTS (LOAD) of one recording, with the word each module took
-// at every LOAD edge, a row per module. Scrolls with its scroll bar; zooms with the
-// wheel and Ctrl. Rows that do not fit its height scroll on a bar of their own.
+// DTR (CLK), TXD (DIN) and RTS (LOAD) of one recording, and the last module's DOUT
+// when it is wired back to an input, with the word each module took at every LOAD edge,
+// a row per module. Scrolls with its scroll bar; zooms with the wheel and Ctrl. Rows
+// that do not fit its height scroll on a bar of their own.
 class WaveformView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,11 @@ public:
 
     void setRecording(const sim::Recording& recording);
     const sim::Recording& recording() const { return recording_; }
+    // The input DOUT is wired to: a fourth trace named after it; none shows three.
+    void setDoutWired(chip::Input wired);
+    chip::Input doutWired() const { return dout_wired_; }
+    // The traces top down, as their names read in the gutter: "CLK (DTR)" …
+    QStringList traceNames() const;
     // Per LOAD edge of the recording, the word each module took, as annotated.
     const std::vector<std::vector<QString>>& notes() const { return notes_; }
 
@@ -59,7 +66,8 @@ private:
     };
 
     int plotWidth() const;
-    int notesTop() const { return axis_height_ + 3 * trace_height_; }
+    int traces() const { return dout_wired_ == chip::Input::none ? 3 : 4; }
+    int notesTop() const { return axis_height_ + traces() * trace_height_; }
     void updateNotesBar();
     double fitNsPerPixel() const;
     void zoomAround(double factor, double x);
@@ -77,7 +85,8 @@ private:
     QScrollBar& scroll_bar_;
     QScrollBar* notes_bar_ = nullptr;
     sim::Recording recording_;
-    std::array<std::vector<Edge>, 3> edges_;  // by sim::Line
+    chip::Input dout_wired_ = chip::Input::none;
+    std::array<std::vector<Edge>, chip::line_count> edges_;  // by sim::Line
     std::vector<std::vector<QString>> notes_;  // per latch, per module
     std::vector<std::vector<QString>> words_;  // the same without the module's name
     double ns_per_pixel_ = 1000.0;

@@ -45,23 +45,30 @@ std::size_t CommandRecorder::first_event_after_mark() const
     return static_cast<std::size_t>(after - events.begin());
 }
 
-bool CommandRecorder::end_command()
+Recording CommandRecorder::since_mark() const
 {
     const auto& events = chain_.events();
     const std::size_t first = first_event_after_mark();
-    const bool drove = first < events.size();
-    if (drove) {
-        Recording command;
-        command.modules = chain_.modules();
-        command.initial = mark_levels_;
-        command.events.assign(events.begin() + static_cast<std::ptrdiff_t>(first), events.end());
-        const std::uint64_t from = command.events.front().t_ns;
-        const std::uint64_t to = command.events.back().t_ns;
-        for (const auto& latch : chain_.latches())
-            if (latch.t_ns >= from && latch.t_ns <= to)
-                command.latches.push_back(latch);
+    Recording command;
+    command.modules = chain_.modules();
+    command.initial = mark_levels_;
+    if (first >= events.size())
+        return command;
+    command.events.assign(events.begin() + static_cast<std::ptrdiff_t>(first), events.end());
+    const std::uint64_t from = command.events.front().t_ns;
+    const std::uint64_t to = command.events.back().t_ns;
+    for (const auto& latch : chain_.latches())
+        if (latch.t_ns >= from && latch.t_ns <= to)
+            command.latches.push_back(latch);
+    return command;
+}
+
+bool CommandRecorder::end_command()
+{
+    Recording command = since_mark();
+    const bool drove = !command.empty();
+    if (drove)
         last_ = std::move(command);
-    }
     mark();
     return drove;
 }

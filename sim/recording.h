@@ -37,6 +37,9 @@ public:
     // and the next starts here. A command that drove nothing leaves the last one in
     // place; the result says whether it changed.
     bool end_command();
+    // What the lines did since the mark, as end_command would take it now: the command
+    // so far, while it runs. The mark stays where it is.
+    Recording since_mark() const;
 
     const Recording& last_command() const { return last_; }
 

@@ -106,6 +106,36 @@ TEST(CommandRecorder, ACommandIsWhatTheLinesDidSinceTheMark)
     ASSERT_EQ(recorder.last_command().latches.size(), 1u);
 }
 
+// While a command runs, what it has done so far is what it will have done at its end
+// cut short: it grows from the mark, which stays until the command ends.
+TEST(CommandRecorder, TheCommandSoFarGrowsFromTheMark)
+{
+    ChainOnLines lines(2);
+    lines.send({0x0A01, 0x0A02});
+    sim::CommandRecorder recorder(lines.chain);
+    EXPECT_TRUE(recorder.since_mark().empty());
+    const std::size_t before = lines.chain.events().size();
+
+    lines.drive(Line::din, true);
+    lines.drive(Line::clk, true);
+    lines.drive(Line::clk, false);
+    const sim::Recording early = recorder.since_mark();
+    EXPECT_EQ(plain(early.events), plain(lines.events_from(before)));
+    EXPECT_TRUE(early.latches.empty());
+    EXPECT_EQ(early.modules, 2);
+
+    lines.send({0x0C01});
+    const sim::Recording later = recorder.since_mark();
+    EXPECT_EQ(plain(later.events), plain(lines.events_from(before)));
+    EXPECT_EQ(later.latches.size(), 1u);
+    EXPECT_EQ(later.initial, early.initial);
+    EXPECT_TRUE(recorder.last_command().empty()) << "still running";
+
+    ASSERT_TRUE(recorder.end_command());
+    EXPECT_EQ(plain(recorder.last_command().events), plain(later.events));
+    EXPECT_TRUE(recorder.since_mark().empty()) << "the next command has done nothing yet";
+}
+
 TEST(CommandRecorder, ACommandThatDroveNothingLeavesTheLastOne)
 {
     ChainOnLines lines(1);

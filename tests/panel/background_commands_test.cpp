@@ -60,10 +60,11 @@ protected:
         ASSERT_TRUE(counter.wait_held()) << "the command never reached its held read";
     }
 
-    // Every word went out whole: no module holds half of one.
+    // Every word went out whole: no module holds half of one. (A command left running
+    // long on a loaded machine fills the record, which then drops its oldest events.)
     static void expect_whole_words(const sim::VirtualChain& chain)
     {
-        EXPECT_EQ(clocked_bits(chain.events()).size(), 16 * chain.latches().size());
+        EXPECT_TRUE(testing_support::whole_words(chain.events()));
         EXPECT_TRUE(all_at_rest(chain));
         EXPECT_TRUE(chain.violations().empty()) << sim::describe(chain.violations().front());
     }

@@ -132,6 +132,7 @@ TEST_F(WindowTest, ConfirmWithNoModuleNamedSendsNothingAndNamesTheBox)
     sim::VirtualChain& chain = open_chain(4);
     enter_line(QStringLiteral("10"));
     enter_line(QStringLiteral("7"));
+    finish_commands();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.count) + " / " + c.target);
         type_into("Text4", QString::fromLatin1(c.count));
@@ -145,6 +146,7 @@ TEST_F(WindowTest, ConfirmWithNoModuleNamedSendsNothingAndNamesTheBox)
     type_into("Text4", QStringLiteral("4"));
     type_into("Text13", QStringLiteral("2"));
     click("Command4");
+    finish_commands();
     EXPECT_EQ(chain.chips().module(2).reg(chip::reg::intensity), 7);
     EXPECT_EQ(chain.chips().module(1).reg(chip::reg::intensity), 0);
 }
@@ -159,6 +161,7 @@ TEST_F(WindowTest, ConfirmWithoutTwoFreshLinesAsksForThem)
     const QString asks = QStringLiteral("SIM2 : ODESLÁNÍ <ENTER>: nejdřív číslo registru a Enter, pak hodnota a Enter");
 
     enter_line(QStringLiteral("10"));
+    finish_commands();
     chain.clear_record();
     click("Command4");
     EXPECT_TRUE(chain.events().empty());
@@ -166,6 +169,7 @@ TEST_F(WindowTest, ConfirmWithoutTwoFreshLinesAsksForThem)
 
     enter_line(QStringLiteral("3"));
     click("Command4");
+    finish_commands();
     EXPECT_EQ(chain.chips().module(2).reg(chip::reg::intensity), 3);
     chain.clear_record();
     click("Command4");  // nothing typed since the last confirm
@@ -175,6 +179,7 @@ TEST_F(WindowTest, ConfirmWithoutTwoFreshLinesAsksForThem)
     enter_line(QStringLiteral("10"));
     enter_line(QStringLiteral("9"));
     click("Command5");  // a display command pushes the typed bytes out of the chain
+    finish_commands();
     chain.clear_record();
     click("Command4");
     EXPECT_TRUE(chain.events().empty());
@@ -201,6 +206,7 @@ TEST_F(WindowTest, HandWrittenWordsReachOnlyTheModulesNamed)
             enter_line(QStringLiteral("2"));
             enter_line(QStringLiteral("15"));
             click("Command4");
+            finish_commands();
             for (int m = 1; m <= modules; ++m) {
                 const sim::ModuleDisplay shown = sim::display_of(chain.chips().module(m));
                 std::array<std::uint8_t, 8> expected{};

@@ -466,11 +466,82 @@ TEST_F(ChainWindowTest, SavesTheShownWaveformAsAVcdFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto& command = window.lastCommand();
-    EXPECT_EQ(file.readAll().toStdString(), sim::vcd_text(command.events, command.initial, command.origin_ns()));
+    EXPECT_EQ(file.readAll().toStdString(),
+              sim::vcd_text(command.events, command.initial, command.origin_ns(), lines.chain.dout_wired()));
     EXPECT_TRUE(window.statusText().contains(QDir::toNativeSeparators(path)));
 
     EXPECT_FALSE(window.saveWaveform(dir.filePath("missing/folder/x.vcd")));
     EXPECT_TRUE(window.statusText().startsWith("PRŮBĚH NELZE ULOŽIT")) << window.statusText().toStdString();
+}
+
+// The adapter and the DOUT wiring are the chain's: the choosers set them, and show
+// what the chain has when someone else set it.
+TEST_F(ChainWindowTest, TheChoosersSetTheChainsAdapterAndDoutWiring)
+{
+    ChainOnLines lines(2);
+    ChainWindow window(lines.chain);
+    show(window);
+    auto& adapter = *window.findChild<QComboBox*>("adapter");
+    auto& dout = *window.findChild<QComboBox*>("doutWired");
+    ASSERT_EQ(adapter.count(), static_cast<int>(sim::adapter_kinds.size()));
+    EXPECT_EQ(adapter.currentText(), QString::fromUtf8(sim::adapter_label(sim::AdapterKind::ideal).data()));
+    EXPECT_EQ(dout.currentText(), "CTS") << "the chain's own wiring";
+
+    // Chosen from the keyboard, one step at a time, as the operator would.
+    adapter.setFocus();
+    QTest::keyClick(&adapter, Qt::Key_Home);
+    for (std::size_t i = 1; i < sim::adapter_kinds.size(); ++i) {
+        QTest::keyClick(&adapter, Qt::Key_Down);
+        const sim::AdapterKind kind = sim::adapter_kinds[i];
+        EXPECT_EQ(adapter.currentText(), QString::fromUtf8(sim::adapter_label(kind).data()));
+        EXPECT_EQ(lines.chain.adapter(), sim::adapter_of(kind)) << sim::adapter_name(kind);
+    }
+    QTest::keyClick(&dout, Qt::Key_Home);
+    EXPECT_EQ(dout.currentText(), "NEZAPOJEN");
+    EXPECT_EQ(lines.chain.dout_wired(), chip::Input::none);
+    for (chip::Input input : {chip::Input::cts, chip::Input::dsr, chip::Input::dcd, chip::Input::ri}) {
+        QTest::keyClick(&dout, Qt::Key_Down);
+        EXPECT_EQ(lines.chain.dout_wired(), input) << chip::input_name(input);
+    }
+
+    lines.chain.set_adapter(sim::adapter_of(sim::AdapterKind::slow_lines));
+    lines.chain.set_dout_wired(chip::Input::dsr);
+    window.refresh();
+    EXPECT_EQ(adapter.currentText(), QString::fromUtf8(sim::adapter_label(sim::AdapterKind::slow_lines).data()));
+    EXPECT_EQ(dout.currentText(), "DSR");
+}
+
+// DOUT wired back is the strip's fourth trace and a signal of the saved file, named
+// after the input; unwired, neither has it.
+TEST_F(ChainWindowTest, DoutIsAFourthTraceAndASignalOnlyWhenWired)
+{
+    ChainOnLines lines(1);
+    ChainWindow window(lines.chain);
+    show(window);
+    lines.send({0x0F01});
+    lines.send({0x0C01});  // the first word comes out on DOUT as the second goes in
+    window.endOfCommand();
+    auto& strip = window.waveformView();
+    ASSERT_FALSE(strip.recording().empty());
+
+    lines.chain.set_dout_wired(chip::Input::dcd);
+    window.refresh();
+    EXPECT_EQ(strip.traceNames(), QStringList({"CLK (DTR)", "DIN (TXD)", "LOAD (RTS)", "DOUT (DCD)"}));
+    std::string vcd = window.waveformVcd();
+    EXPECT_NE(vcd.find(" DOUT_DCD "), std::string::npos) << vcd.substr(0, 400);
+    // Drawn high where DOUT is high: after its first rise in the command.
+    const auto dout = testing_support::pulses(window.lastCommand().events, Line::dout);
+    ASSERT_FALSE(dout.empty());
+    const QImage image = strip.grab().toImage();
+    const int x = static_cast<int>(strip.xOf((dout[0].rise_ns + dout[0].fall_ns) / 2));
+    EXPECT_LT(image.pixelColor(x, strip.traceTop(Line::dout) + 5).lightness(), 200);
+    EXPECT_GE(image.pixelColor(x, strip.traceTop(Line::dout) + strip.traceHeight() - 5).lightness(), 200);
+
+    lines.chain.set_dout_wired(chip::Input::none);
+    window.refresh();
+    EXPECT_EQ(strip.traceNames(), QStringList({"CLK (DTR)", "DIN (TXD)", "LOAD (RTS)"}));
+    vcd = window.waveformVcd();
+    EXPECT_EQ(vcd.find("DOUT"), std::string::npos) << vcd.substr(0, 400);
 }
 
 }  // namespace

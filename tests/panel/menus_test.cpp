@@ -66,6 +66,7 @@ protected:
         type_into("Text13", QString::fromLatin1(target));
         click("Command5");
         click("Command12");
+        finish_commands();
         chain.clear_record();
         return chain;
     }
@@ -100,6 +101,7 @@ TEST_F(MenusTest, ThePatternGoesToTheModuleNamedAndNoOther)
     sim::VirtualChain& chain = matrices(4, "3");
     draw(corner);
     action("sendPatternToTarget").trigger();
+    finish_commands();
     for (int m = 1; m <= 4; ++m) {
         std::array<std::string, 8> expected = dark;
         if (m == 3)
@@ -122,6 +124,7 @@ TEST_F(MenusTest, TheModulesLightThePatternTurnedAsChosenAndTheGridKeepsIt)
     action("mirror").trigger();
     EXPECT_EQ(patterns().orientation(), (chain::Orientation{1, true}));
     action("sendPatternToAll").trigger();
+    finish_commands();
     const std::array<std::string, 8> mirrored_then_turned = {"........", "........", "........", ".......#",
                                                              ".......#", ".......#", ".......#", ".....###"};
     for (int m = 1; m <= 2; ++m)
@@ -171,6 +174,7 @@ TEST_F(MenusTest, AfterAMenuCommandTheConfirmAsksForTheWordAgain)
     enter_line(QStringLiteral("10"));
     enter_line(QStringLiteral("5"));
     action("sendPatternToAll").trigger();
+    finish_commands();
     chain.clear_record();
     click("Command4");
     EXPECT_TRUE(chain.events().empty());
@@ -276,12 +280,14 @@ TEST_F(MenusTest, BrightnessGoesToEveryModuleOrToTheOneNamed)
     dialog->findChild<QSlider*>(QStringLiteral("level"))->setValue(12);
     EXPECT_EQ(dialog->findChild<QSpinBox*>(QStringLiteral("levelNumber"))->value(), 12);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+    finish_commands();
     for (int m = 1; m <= 3; ++m)
         EXPECT_EQ(chain.chips().module(m).intensity_step(), 12u) << m;
 
     dialog->setToEveryModule(false);
     dialog->setLevel(3);
     dialog->send();
+    finish_commands();
     EXPECT_EQ(chain.chips().module(1).intensity_step(), 12u);
     EXPECT_EQ(chain.chips().module(2).intensity_step(), 3u);
     EXPECT_EQ(chain.chips().module(3).intensity_step(), 12u);
@@ -304,6 +310,8 @@ TEST_F(MenusTest, BrightnessWithABoxThatNamesNoModuleSaysWhich)
     dialog.setToEveryModule(true);
     dialog.send();
     EXPECT_EQ(dialog.message(), QString());
+    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM3 : OTEVŘEN")) << "the message gives way to the port's state";
+    finish_commands();
     EXPECT_FALSE(chain.events().empty());
 }
 
@@ -320,6 +328,7 @@ TEST_F(MenusTest, TextGoesToTheModuleNamedInCodeB)
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("text")), QStringLiteral("HE1.5"));
     EXPECT_EQ(dialog->message(), QString());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+    finish_commands();
 
     // H E 1. 5 from the leftmost digit (digit 7), the rest blank; segments per the data sheet.
     const sim::ModuleDisplay shown = sim::display_of(chain.chips().module(2));
@@ -352,6 +361,7 @@ TEST_F(MenusTest, TextCodeBCannotShowIsRefusedByName)
     dialog.setText(QStringLiteral("8"));
     dialog.setSetsCodeB(false);
     dialog.send();
+    finish_commands();
     EXPECT_EQ(chain.chips().module(1).decode_mode(), 0);
     EXPECT_EQ(chain.chips().module(1).digit(7), 8);
 }

@@ -114,6 +114,7 @@ TEST_F(OnScreen, TheChainWindowFitsBesideThePanelWithEveryModuleInItsWidth)
         if (modules == 64) {
             chain_window->findChild<QSpinBox*>("moduleCount")->setValue(64);
             QTest::mouseClick(chain_window->findChild<QAbstractButton*>("powerCycle"), Qt::LeftButton);
+            finish_commands();
         }
         ASSERT_EQ(chain_window->chain().modules(), modules);
         for (panel::Face face : {panel::Face::matrix, panel::Face::digits}) {

@@ -103,9 +103,12 @@ struct PanelModel {
             chain.load();
     }
 
+    // A command pushes the bytes typed by hand out of the chain; one that names no
+    // module count sends nothing and leaves them.
     void broadcast(std::uint8_t reg, std::uint8_t value)
     {
-        typed.clear();
+        if (passes(ic_count) > 0)
+            typed.clear();
         for (long pass = 0; pass < passes(ic_count); ++pass) {
             shift(reg);
             shift(value);
@@ -114,7 +117,8 @@ struct PanelModel {
     }
     void clear_digits()
     {
-        typed.clear();
+        if (passes(ic_count) > 0)
+            typed.clear();
         for (long pass = 0; pass < passes(ic_count); ++pass)
             for (std::uint8_t digit = 1; digit <= 8; ++digit) {
                 shift(digit);

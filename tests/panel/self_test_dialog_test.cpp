@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -138,6 +139,39 @@ TEST_F(SelfTestDialogTest, APortPulledMidTestIsAPortFailureInTheDialogAndOnTheSt
     EXPECT_FALSE(in_dialog<QPushButton>(dialog, "takeCount").isEnabled());
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4 : CHYBA PORTU"));
     EXPECT_TRUE(in_dialog<QPushButton>(dialog, "start").isEnabled()) << "it can be run again";
+}
+
+// A test waiting behind a long command is dropped with it by a stop or by leaving the
+// port: the dialog says it was stopped and can start again, rather than waiting on.
+TEST_F(SelfTestDialogTest, ATestDroppedBeforeItBeganEndsAsStopped)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"stop", [this] { window->stop_commands(); }},
+        {"close",
+         [this] {
+             counter.release();  // the close waits for the running command to stop
+             click("Command9");
+         }},
+    };
+    for (const auto& [name, drop] : ways) {
+        SCOPED_TRACE(name);
+        sim::VirtualChain& chain = open_chain(4);
+        auto& dialog = open_dialog();
+        type_into("Text4", QStringLiteral("1000000"));
+        counter.hold_soon(100);
+        click("Command5");
+        ASSERT_TRUE(counter.wait_held());
+        QTest::mouseClick(&in_dialog<QPushButton>(dialog, "start"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.running());
+        drop();
+        counter.release();
+        finish_commands();
+        EXPECT_FALSE(dialog.running());
+        EXPECT_EQ(dialog.outcome(), chain::Outcome::stopped);
+        EXPECT_TRUE(findings(dialog).contains(QStringLiteral("Test byl zastaven"))) << findings(dialog).toStdString();
+        EXPECT_TRUE(in_dialog<QPushButton>(dialog, "start").isEnabled());
+        EXPECT_TRUE(testing_support::all_at_rest(chain));
+    }
 }
 
 TEST_F(SelfTestDialogTest, WithThePortClosedItAsksForTheOpenFirst)

@@ -84,10 +84,10 @@ TEST(StopSignal, EndsTheCommandAtAWordBoundaryRestsTheLinesAndClosesThePort)
         int port_open = -1;
         int chain_open = -1;
         std::size_t words = 0;
-        std::size_t bits = 0;
+        int whole = -1;
         const auto report = said.substr(said.find("rest="));
-        ASSERT_EQ(std::sscanf(report.c_str(), "rest=%d port_open=%d chain_open=%d words=%zu bits=%zu", &rest, &port_open,
-                              &chain_open, &words, &bits),
+        ASSERT_EQ(std::sscanf(report.c_str(), "rest=%d port_open=%d chain_open=%d words=%zu whole=%d", &rest, &port_open,
+                              &chain_open, &words, &whole),
                   5)
             << said;
         EXPECT_EQ(rest, 1) << "a line was left driven";
@@ -95,7 +95,7 @@ TEST(StopSignal, EndsTheCommandAtAWordBoundaryRestsTheLinesAndClosesThePort)
         EXPECT_EQ(chain_open, 0);
         EXPECT_GE(words, 3u);
         EXPECT_LT(words, 1'000'000u);
-        EXPECT_EQ(bits, 16 * words) << "a word was cut";
+        EXPECT_EQ(whole, 1) << "a word was cut";
     }
 }
 

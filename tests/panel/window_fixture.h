@@ -53,28 +53,31 @@ public:
         if (read >= hold_at_ && std::this_thread::get_id() != owner_) {
             std::unique_lock lock(mutex_);
             if (read >= hold_at_) {
-                held_ = true;
+                ++holds_;
                 changed_.notify_all();
                 changed_.wait(lock, [this, read] { return read < hold_at_; });
-                held_ = false;
             }
         }
         return value_.fetch_add(step_);
     }
 
-    // The first read from another thread at or past `read` waits there until release().
+    // The first read from another thread at or past `read` waits there until release()
+    // or the next hold asked for.
     void hold_at(std::uint64_t read)
     {
         const std::lock_guard lock(mutex_);
         hold_at_ = read;
+        awaited_ = holds_ + 1;
+        changed_.notify_all();  // a thread held before goes on to the new read
     }
     // Holds the next read from another thread, or the one `reads_later` reads after it.
     void hold_soon(std::uint64_t reads_later = 0) { hold_at(reads_ + 1 + reads_later); }
-    // Waits until another thread is held; false when none came within ten seconds.
+    // Waits until another thread is held at the read asked for last; false when none
+    // came within ten seconds.
     bool wait_held()
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return holds_ >= awaited_; });
     }
     void release()
     {
@@ -82,6 +85,9 @@ public:
         hold_at_ = UINT64_MAX;
         changed_.notify_all();
     }
+    // Lets the held thread go on for `reads_later` more reads, then holds it again;
+    // wait_held() then waits for that new hold.
+    void release_for(std::uint64_t reads_later) { hold_soon(reads_later); }
 
     std::uint64_t frequency_;
     std::atomic<std::uint64_t> value_;
@@ -93,7 +99,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<std::uint64_t> hold_at_ = UINT64_MAX;
-    bool held_ = false;
+    std::uint64_t holds_ = 0;    // reads held so far
+    std::uint64_t awaited_ = 1;  // the hold wait_held() waits for
 };
 
 class WindowTest : public ::testing::Test {

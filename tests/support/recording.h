@@ -50,6 +50,47 @@ inline std::vector<bool> clocked_bits(const std::vector<sim::LineEvent>& events)
     return bits;
 }
 
+// The CLK rising edges before each LOAD pulse (since the one before it), and last those
+// after the last pulse; empty when the record holds no LOAD pulse. A record trimmed at
+// its front (a long command) cuts only the first count short: the rest still tell
+// whether every word went out whole.
+inline std::vector<std::size_t> clocks_between_loads(const std::vector<sim::LineEvent>& events)
+{
+    std::vector<std::size_t> counts;
+    std::size_t clocks = 0;
+    bool clk = false;
+    bool load = false;
+    for (const auto& event : events) {
+        if (event.line == sim::Line::clk) {
+            if (event.level && !clk)
+                ++clocks;
+            clk = event.level;
+        } else if (event.line == sim::Line::load) {
+            if (event.level && !load) {
+                counts.push_back(clocks);
+                clocks = 0;
+            }
+            load = event.level;
+        }
+    }
+    if (!counts.empty())
+        counts.push_back(clocks);
+    return counts;
+}
+
+// Words of `bits` each, every one latched: what a command that stopped at a word
+// boundary leaves in the record, however much of its front was trimmed.
+inline bool whole_words(const std::vector<sim::LineEvent>& events, std::size_t bits = 16)
+{
+    const auto counts = clocks_between_loads(events);
+    if (counts.size() < 2 || counts.front() > bits || counts.back() != 0)
+        return false;
+    for (std::size_t i = 1; i + 1 < counts.size(); ++i)
+        if (counts[i] != bits)
+            return false;
+    return true;
+}
+
 // Events on the lines the port drives: the record also holds DOUT's changes. (With an
 // adapter that drops DIN by itself, those drops are counted too.)
 inline std::size_t output_events(const std::vector<sim::LineEvent>& events)
