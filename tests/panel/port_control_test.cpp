@@ -12,11 +12,34 @@
 #include <cstring>
 #include <functional>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace panel_testing {
 namespace {
 
 using sim::Line;
 using testing_support::all_at_rest;
+
+// The system's text for a name that is neither a device nor a file.
+QString no_such_file_reason()
+{
+#ifdef _WIN32
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const QString reason = QString::fromLocal8Bit(text, static_cast<qsizetype>(length)).trimmed();
+    LocalFree(text);
+    return reason;
+#else
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+#endif
+}
 
 TEST_F(WindowTest, StartsWithThePortClosedNothingSentAndTheRefreshRunning)
 {
@@ -102,7 +125,7 @@ TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
     };
     const Case cases[] = {
         // Three characters name no device at all.
-        {"COM", [] {}, QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"COM", [] {}, no_such_file_reason()},
         {"SIM4", [this] { chains.chain(4)->open(0); }, QStringLiteral("Device or resource busy")},
         {"SIM4", [this] { chains.chain(4)->unplug_after(0); }, QStringLiteral("No such device")},
     };
