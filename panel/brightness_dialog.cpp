@@ -1,7 +1,8 @@
 #include "panel/brightness_dialog.h"
 
 #include "chain/module_commands.h"
-#include "panel/module_choice.h"
+#include "panel/menu_parts.h"
+#include "panel/module_sends.h"
 #include "panel/terminal.h"
 
 #include <QDialogButtonBox>
@@ -14,7 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <variant>
+#include <utility>
+#include <vector>
 
 namespace panel {
 
@@ -90,33 +92,12 @@ void BrightnessDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void BrightnessDialog::refuse(const QString& why)
-{
-    message_->setText(why);
-    terminal_.show_verdict(why);
-}
-
 void BrightnessDialog::send()
 {
-    const chain::Word word = chain::intensity_word(static_cast<unsigned>(level()));
-    if (toEveryModule()) {
-        const auto count = module_count(terminal_.ic_count());
-        if (const auto* refused = std::get_if<Refusal>(&count))
-            return refuse(QString::fromStdString(refused->text));
-        message_->clear();
-        terminal_.forget_hand_entry();
-        terminal_.run(
-            [word, modules = std::get<std::uint64_t>(count)](chain::Link& link) { chain::write_all(link, modules, word); });
-        return;
-    }
-    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
-    if (const auto* refused = std::get_if<Refusal>(&choice))
-        return refuse(QString::fromStdString(refused->text));
-    message_->clear();
-    const auto [module, modules] = std::get<ModuleChoice>(choice);
-    terminal_.forget_hand_entry();
-    terminal_.run(
-        [word, module, modules](chain::Link& link) { chain::write_module(link, module, modules, word); });
+    std::vector<chain::Word> words{chain::intensity_word(static_cast<unsigned>(level()))};
+    const auto refused = toEveryModule() ? send_to_every_module(terminal_, std::move(words))
+                                         : send_to_target(terminal_, std::move(words));
+    message_->setText(refused.value_or(QString()));
 }
 
 }  // namespace panel
@@ -130,16 +111,10 @@ void attach_brightness_dialog(Terminal& terminal)
 
 panel::BrightnessDialog* attached_brightness_dialog(const Terminal& terminal)
 {
-    return terminal.findChild<panel::BrightnessDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    return attached_part<panel::BrightnessDialog>(terminal);
 }
 
 panel::BrightnessDialog& show_brightness_dialog(Terminal& terminal)
 {
-    panel::BrightnessDialog* dialog = attached_brightness_dialog(terminal);
-    if (!dialog)
-        dialog = new panel::BrightnessDialog(terminal);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    return *dialog;
+    return show_attached_dialog<panel::BrightnessDialog>(terminal);
 }

@@ -32,8 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refuse(const QString& why);
-
     Terminal& terminal_;
     QSlider* slider_ = nullptr;
     QSpinBox* number_ = nullptr;

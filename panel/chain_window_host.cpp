@@ -1,6 +1,7 @@
 #include "panel/chain_window_host.h"
 
 #include "panel/chain_window.h"
+#include "panel/menu_parts.h"
 #include "panel/modules_view.h"
 #include "panel/terminal.h"
 #include "port/device_names.h"
@@ -138,7 +139,7 @@ private:
 
 ChainWindowHost* host_of(const Terminal& terminal)
 {
-    return terminal.findChild<ChainWindowHost*>(QString(), Qt::FindDirectChildrenOnly);
+    return attached_part<ChainWindowHost>(terminal);
 }
 
 }  // namespace

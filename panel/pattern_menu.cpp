@@ -2,7 +2,8 @@
 
 #include "chain/module_commands.h"
 #include "chain/pattern_file.h"
-#include "panel/module_choice.h"
+#include "panel/menu_parts.h"
+#include "panel/module_sends.h"
 #include "panel/terminal.h"
 #include "panel/toolkit.h"
 
@@ -16,7 +17,6 @@
 #include <QSettings>
 
 #include <filesystem>
-#include <variant>
 
 namespace panel {
 namespace {
@@ -131,31 +131,12 @@ void PatternMenu::setOrientation(chain::Orientation orientation)
 
 void PatternMenu::sendToTarget()
 {
-    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
-    if (const auto* refused = std::get_if<Refusal>(&choice)) {
-        terminal_.show_verdict(QString::fromStdString(refused->text));
-        return;
-    }
-    const auto [module, modules] = std::get<ModuleChoice>(choice);
-    const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
-    terminal_.forget_hand_entry();
-    terminal_.run([words, module, modules](chain::Link& link) {
-        chain::write_module(link, module, modules, words);
-    });
+    send_to_target(terminal_, chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_)));
 }
 
 void PatternMenu::sendToAll()
 {
-    const auto count = module_count(terminal_.ic_count());
-    if (const auto* refused = std::get_if<Refusal>(&count)) {
-        terminal_.show_verdict(QString::fromStdString(refused->text));
-        return;
-    }
-    const auto words = chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_));
-    terminal_.forget_hand_entry();
-    terminal_.run([words, modules = std::get<std::uint64_t>(count)](chain::Link& link) {
-        chain::write_all(link, modules, words);
-    });
+    send_to_every_module(terminal_, chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_)));
 }
 
 bool PatternMenu::openFile(const QString& path)
@@ -255,5 +236,5 @@ void attach_pattern_menu(Terminal& terminal)
 
 panel::PatternMenu* attached_pattern_menu(const Terminal& terminal)
 {
-    return terminal.findChild<panel::PatternMenu*>(QString(), Qt::FindDirectChildrenOnly);
+    return attached_part<panel::PatternMenu>(terminal);
 }

@@ -1,6 +1,7 @@
 #include "panel/self_test_dialog.h"
 
 #include "chain/self_test_text.h"
+#include "panel/menu_parts.h"
 #include "panel/terminal.h"
 #include "panel/typed_numbers.h"
 
@@ -243,17 +244,11 @@ void attach_self_test_dialog(Terminal& terminal)
             return;
     QAction* action = tools->addAction(QStringLiteral("TEST ZAPOJENÍ…"));
     action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] {
-        panel::SelfTestDialog* dialog = attached_self_test_dialog(terminal);
-        if (!dialog)
-            dialog = new panel::SelfTestDialog(terminal);
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-    });
+    QObject::connect(action, &QAction::triggered, &terminal,
+                     [&terminal] { show_attached_dialog<panel::SelfTestDialog>(terminal); });
 }
 
 panel::SelfTestDialog* attached_self_test_dialog(const Terminal& terminal)
 {
-    return terminal.findChild<panel::SelfTestDialog*>(QStringLiteral("selfTestDialog"), Qt::FindDirectChildrenOnly);
+    return attached_part<panel::SelfTestDialog>(terminal);
 }

@@ -2,7 +2,8 @@
 
 #include "chain/code_b_text.h"
 #include "chain/module_commands.h"
-#include "panel/module_choice.h"
+#include "panel/menu_parts.h"
+#include "panel/module_sends.h"
 #include "panel/terminal.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <variant>
 
 namespace panel {
 
@@ -99,15 +99,7 @@ void TextDialog::send()
     const chain::CodeBText text = chain::code_b_text(text_->text().toStdString());
     if (!text.fits())
         return refuse(QString::fromStdString(chain::describe_refusal(text)));
-    const auto choice = module_choice(terminal_.ic_count(), terminal_.target_ic());
-    if (const auto* refused = std::get_if<Refusal>(&choice))
-        return refuse(QString::fromStdString(refused->text));
-    message_->clear();
-    const auto [module, modules] = std::get<ModuleChoice>(choice);
-    terminal_.forget_hand_entry();
-    terminal_.run([words = chain::text_words(text, setsCodeB()), module, modules](chain::Link& link) {
-        chain::write_module(link, module, modules, words);
-    });
+    message_->setText(send_to_target(terminal_, chain::text_words(text, setsCodeB())).value_or(QString()));
 }
 
 }  // namespace panel
@@ -121,16 +113,10 @@ void attach_text_dialog(Terminal& terminal)
 
 panel::TextDialog* attached_text_dialog(const Terminal& terminal)
 {
-    return terminal.findChild<panel::TextDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    return attached_part<panel::TextDialog>(terminal);
 }
 
 panel::TextDialog& show_text_dialog(Terminal& terminal)
 {
-    panel::TextDialog* dialog = attached_text_dialog(terminal);
-    if (!dialog)
-        dialog = new panel::TextDialog(terminal);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    return *dialog;
+    return show_attached_dialog<panel::TextDialog>(terminal);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// How the menus and dialogs send words: to the module that ZÁPIS DO IO Č. names among
+// the POČET IO modules, every other module taking a No-Op, or to every module. When the
+// boxes name no module, nothing is sent and the status line says which box is wrong; the
+// reason is also returned, for a dialog that shows it beside its own controls.
+#include "chain/module_commands.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Terminal;
+
+namespace panel {
+
+std::optional<QString> send_to_target(Terminal& terminal, std::vector<chain::Word> words);
+std::optional<QString> send_to_every_module(Terminal& terminal, std::vector<chain::Word> words);
+
+}  // namespace panel
