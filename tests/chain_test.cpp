@@ -1,6 +1,7 @@
 #include "chain/commands.h"
 #include "chip/registers.h"
 #include "support/recording.h"
+#include "support/stopping_counter.h"
 #include "support/virtual_bench.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 namespace {
 
 using sim::Line;
+using testing_support::StoppingCounter;
 using testing_support::clocked_bits;
 using testing_support::pulses;
 using testing_support::VirtualBench;
@@ -201,26 +203,6 @@ TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
         EXPECT_TRUE(bench.port.line_fault());
     }
 }
-
-// A counter that asks for a stop once it has been read a given number of times: a stop
-// that arrives at any moment of a command, as one from the window's thread does.
-class StoppingCounter final : public timing::Counter {
-public:
-    StoppingCounter(chain::Progress& progress, std::uint64_t stop_at_read) : progress_(progress), stop_at_(stop_at_read) {}
-    std::uint64_t frequency() override { return 10'000'000; }
-    std::uint64_t now() override
-    {
-        if (++reads_ == stop_at_)
-            progress_.request_stop();
-        return value_ += 100;
-    }
-
-private:
-    chain::Progress& progress_;
-    std::uint64_t stop_at_;
-    std::uint64_t reads_ = 0;
-    std::uint64_t value_ = 0;
-};
 
 // A stop takes effect where a word has gone out whole: every module has latched only
 // whole words of the command, and the lines are at rest.

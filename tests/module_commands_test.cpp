@@ -5,6 +5,7 @@
 #include "chip/registers.h"
 #include "sim/display.h"
 #include "support/recording.h"
+#include "support/lit_rows.h"
 #include "support/virtual_bench.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testing_support::lit_rows;
 using testing_support::all_at_rest;
 using testing_support::pulses;
 using testing_support::VirtualBench;
@@ -126,17 +128,6 @@ chain::Pattern drawn(const std::array<const char*, 8>& rows)
         for (unsigned column = 0; column < 8; ++column)
             pattern.set(column, row, rows[row][column] == '#');
     return pattern;
-}
-
-// A module's LEDs as rows of '#' and '.', top row first.
-std::array<std::string, 8> lit_rows(const sim::Max7219& chip)
-{
-    const sim::ModuleDisplay shown = sim::display_of(chip);
-    std::array<std::string, 8> rows;
-    for (unsigned row = 0; row < 8; ++row)
-        for (unsigned column = 0; column < 8; ++column)
-            rows[row] += shown.matrix_lit(column, row) ? '#' : '.';
-    return rows;
 }
 
 std::array<std::string, 8> as_rows(const std::array<const char*, 8>& rows)

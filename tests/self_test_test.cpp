@@ -5,6 +5,7 @@
 #include "chain/self_test_text.h"
 #include "sim/adapter.h"
 #include "support/recording.h"
+#include "support/stopping_counter.h"
 #include "support/virtual_bench.h"
 #include "timing/clock.h"
 
@@ -22,6 +23,7 @@ using chain::DinBreak;
 using chain::Echo;
 using chip::Input;
 using sim::AdapterKind;
+using testing_support::StoppingCounter;
 using testing_support::VirtualBench;
 
 constexpr std::array<Input, 4> inputs = {Input::cts, Input::dsr, Input::dcd, Input::ri};
@@ -224,26 +226,6 @@ TEST(SelfTest, PortPulledMidTestEndsItAsAPortFailure)
         EXPECT_NE(findings[0].text.find("Port selhal"), std::string::npos) << findings[0].text;
     }
 }
-
-// A counter that asks for a stop once it has been read a given number of times: a stop
-// that comes at any moment, as one from the window's thread does.
-class StoppingCounter final : public timing::Counter {
-public:
-    StoppingCounter(chain::Progress& progress, std::uint64_t stop_at_read) : progress_(progress), stop_at_(stop_at_read) {}
-    std::uint64_t frequency() override { return 10'000'000; }
-    std::uint64_t now() override
-    {
-        if (++reads_ == stop_at_)
-            progress_.request_stop();
-        return value_ += 100;
-    }
-
-private:
-    chain::Progress& progress_;
-    std::uint64_t stop_at_;
-    std::uint64_t reads_ = 0;
-    std::uint64_t value_ = 0;
-};
 
 TEST(SelfTest, StopEndsItAtAGroupBoundaryWithNothingLatchedAndTheLinesAtRest)
 {

@@ -7,6 +7,7 @@
 #include "panel/pattern_menu.h"
 #include "panel/text_dialog.h"
 #include "sim/display.h"
+#include "support/lit_rows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,16 +28,7 @@
 namespace panel_testing {
 namespace {
 
-// A module's LEDs as rows of '#' and '.', top row first.
-std::array<std::string, 8> lit_rows(const sim::Max7219& chip)
-{
-    const sim::ModuleDisplay shown = sim::display_of(chip);
-    std::array<std::string, 8> rows;
-    for (unsigned row = 0; row < 8; ++row)
-        for (unsigned column = 0; column < 8; ++column)
-            rows[row] += shown.matrix_lit(column, row) ? '#' : '.';
-    return rows;
-}
+using testing_support::lit_rows;
 
 const std::array<std::string, 8> dark = {"........", "........", "........", "........",
                                          "........", "........", "........", "........"};
