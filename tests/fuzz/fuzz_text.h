@@ -92,6 +92,16 @@ inline Input decode(const std::uint8_t* data, std::size_t size)
     return {repeated(units_of(bytes), times), repeated(utf8_of(bytes), times)};
 }
 
+// Runs `check` on both readings of the fuzzer's bytes; the body of each text target.
+template <class Check>
+int check_both_readings(const std::uint8_t* data, std::size_t size, Check check)
+{
+    const Input input = decode(data, size);
+    check(input.as_units);
+    check(input.as_utf8);
+    return 0;
+}
+
 // Stops the run with the input saved, like any other crash.
 inline void require(bool holds, const char* property)
 {

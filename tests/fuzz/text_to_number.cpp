@@ -48,8 +48,5 @@ void check(const std::u16string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto input = fuzz_text::decode(data, size);
-    check(input.as_units);
-    check(input.as_utf8);
-    return 0;
+    return fuzz_text::check_both_readings(data, size, check);
 }
