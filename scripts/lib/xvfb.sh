@@ -2,7 +2,7 @@
 # A virtual X server of its own for the sourcing script, and a scratch folder $work.
 # Whatever was started with xvfb_launch, the server and $work go when the script exits.
 #   source scripts/lib/xvfb.sh
-#   xvfb_start 1024x768      # DISPLAY set, Qt on xcb
+#   xvfb_start 1024x768 [Xvfb option …]   # DISPLAY set, Qt on xcb
 #   xvfb_launch program …    # in the background
 
 work=$(mktemp -d)
@@ -16,9 +16,11 @@ xvfb_stop() {
 }
 trap xvfb_stop EXIT
 
-xvfb_start() {  # width x height
+xvfb_start() {  # width x height, then any further Xvfb options
+  local size=$1
+  shift
   # Xvfb picks a free display itself and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pids+=($!)
   for _ in $(seq 100); do
     [[ -s "$work/display" ]] && break
