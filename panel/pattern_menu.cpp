@@ -23,7 +23,12 @@ namespace {
 
 const QString recent_key = QStringLiteral("obrazce/nedavne");
 
-QSettings settings() { return QSettings(QStringLiteral("bodosvit"), QStringLiteral("bodosvit")); }
+// The system's own store (the registry on Windows) unless a test names a file format.
+QSettings settings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("bodosvit"),
+                     QStringLiteral("bodosvit"));
+}
 
 std::filesystem::path path_of(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 

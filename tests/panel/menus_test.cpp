@@ -37,9 +37,11 @@ class MenusTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        // Recent files go to a settings file of this test's own.
+        // Recent files go to a settings file of this test's own, on Windows too, where the
+        // native store is the registry that every test of the run shares.
         ASSERT_TRUE(settings_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_folder.path());
         WindowTest::SetUp();
         attach_pattern_menu(*window);
         attach_brightness_dialog(*window);
