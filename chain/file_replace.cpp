@@ -21,9 +21,16 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path)
     static std::atomic<std::uint64_t> count = 0;
     const auto process = file_steps::process_id();
     const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "…" + std::string.
+    std::string suffix(1, '.');
+    for (const std::uint64_t part : {process, ++count, now % 1000000}) {
+        suffix += std::to_string(part);
+        suffix += '-';
+    }
+    suffix.back() = '.';
+    suffix += "tmp";
     std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(process) + "-" + std::to_string(++count) + "-" +
-                 std::to_string(now % 1000000) + ".tmp";
+    temporary += suffix;
     return temporary;
 }
 
