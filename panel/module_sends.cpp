@@ -22,10 +22,10 @@ std::optional<QString> send_to_target(Terminal& terminal, std::vector<chain::Wor
     const auto choice = module_choice(terminal.ic_count(), terminal.target_ic());
     if (const auto* refusal = std::get_if<Refusal>(&choice))
         return refused(terminal, *refusal);
-    const auto [module, modules] = std::get<ModuleChoice>(choice);
+    const ModuleChoice named = std::get<ModuleChoice>(choice);
     terminal.forget_hand_entry();  // these words push the hand-entered bytes out of the chain
-    terminal.run([words = std::move(words), module, modules](chain::Link& link) {
-        chain::write_module(link, module, modules, words);
+    terminal.run([words = std::move(words), named](chain::Link& link) {
+        chain::write_module(link, named.module, named.modules, words);
     });
     return std::nullopt;
 }

@@ -452,11 +452,11 @@ void Terminal::Command4_Click()
         show_verdict(QString::fromUtf8(panel::no_word_text));
         return;
     }
-    const auto [module, modules] = std::get<panel::ModuleChoice>(choice);
+    const panel::ModuleChoice named = std::get<panel::ModuleChoice>(choice);
     Text3->setText(QString());
     hand_entry_.forget();
-    run([module, modules, sent = chain::Word{(*word)[0], (*word)[1]}](chain::Link& link) {
-        chain::write_module(link, module, modules, sent);
+    run([named, sent = chain::Word{(*word)[0], (*word)[1]}](chain::Link& link) {
+        chain::write_module(link, named.module, named.modules, sent);
     });
 }
 
