@@ -45,12 +45,17 @@ void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::
 void write_all(Link& link, std::uint64_t modules, std::span<const Word> words)
 {
     link.plan_words(words.size() * modules);
-    for (const Word& word : words)
-        for (std::uint64_t pass = 0; pass < modules; ++pass) {
+    for (const Word& word : words) {
+        // A copy for every module, then one load: a load after each copy would also make
+        // the modules beyond it latch whatever earlier traffic left in their registers.
+        for (std::uint64_t copy = 1; copy < modules; ++copy) {
             shift_word(link, word);
-            latch(link);
             link.end_of_word();
         }
+        shift_word(link, word);
+        latch(link);
+        link.end_of_word();
+    }
 }
 
 std::vector<Word> pattern_words(const Pattern& pattern)

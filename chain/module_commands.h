@@ -33,8 +33,8 @@ inline void write_module(Link& link, std::uint64_t module, std::uint64_t modules
     write_module(link, module, modules, std::span<const Word>(&word, 1));
 }
 
-// Each word in turn into every module, as the display buttons do: `modules` passes
-// of word and load a word given.
+// Each word in turn into every module: `modules` copies of it, then one load, so that
+// no module latches a word that earlier traffic left in its shift register.
 void write_all(Link& link, std::uint64_t modules, std::span<const Word> words);
 inline void write_all(Link& link, std::uint64_t modules, Word word)
 {

@@ -195,7 +195,7 @@ TEST(SendPattern, ToAllModulesEveryOneLightsIt)
         chain::write_all(link, 4, chain::pattern_words(chain::oriented(drawn(corner), expected.orientation)));
         for (int m = 1; m <= 4; ++m)
             EXPECT_EQ(lit_rows(bench.module(m)), as_rows(expected.rows)) << "module " << m;
-        EXPECT_EQ(pulses(bench.chain().events(), sim::Line::load).size(), 8u * 4u);
+        EXPECT_EQ(pulses(bench.chain().events(), sim::Line::load).size(), 8u);  // one a column
         EXPECT_TRUE(all_at_rest(bench.chain()));
     }
 }
@@ -337,6 +337,21 @@ TEST(Intensity, EveryModuleOrOneTakesTheLevel)
     EXPECT_EQ(bench.module(2).intensity_step(), 9u);
     EXPECT_EQ(bench.module(3).intensity_step(), 15u);
     EXPECT_THROW(chain::intensity_word(16), std::out_of_range);
+}
+
+// A word written to one module stays in that module's shift register; a write to every
+// module after it must not carry it on into the modules beyond.
+TEST(Intensity, ToEveryModuleAfterAWriteToOneChangesNothingElse)
+{
+    VirtualBench bench(4);
+    auto link = bench.link();
+    chain::write_module(link, 2, 4, chain::Word{chip::reg::digit(7), 0x0C});
+    chain::write_all(link, 4, chain::intensity_word(3));
+    for (int m = 1; m <= 4; ++m) {
+        EXPECT_EQ(bench.module(m).intensity_step(), 3u) << "module " << m;
+        EXPECT_EQ(bench.module(m).reg(chip::reg::digit(7)), m == 2 ? 0x0C : 0x00) << "module " << m;
+    }
+    EXPECT_TRUE(all_at_rest(bench.chain()));
 }
 
 }  // namespace
