@@ -24,7 +24,8 @@ void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::
 {
     if (!in_chain(module, modules))
         throw std::invalid_argument("the module is not in the chain");
-    link.plan_words(words.size() * modules);
+    // The words, and at the end the No-Ops that push the last one out past the chain.
+    link.plan_words(words.size() * modules + (words.empty() ? 0 : modules - module + 1));
     for (const Word& word : words) {
         // Shifted first, the padding for the far modules ends up furthest down the chain.
         // A stop between these words latches nothing, so every register stays as it was.
@@ -40,6 +41,14 @@ void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::
         latch(link);
         link.end_of_word();
     }
+    // The last word stays in the named module's shift register after its load. The display
+    // buttons load once per word they shift, so each of their loads would hand it on to the
+    // next module down; shifted out past the last module, nothing is left to hand on.
+    if (!words.empty())
+        for (std::uint64_t rest = module; rest <= modules; ++rest) {
+            shift_word(link, no_op);
+            link.end_of_word();
+        }
 }
 
 void write_all(Link& link, std::uint64_t modules, std::span<const Word> words)

@@ -25,8 +25,10 @@ constexpr bool in_chain(std::uint64_t module, std::uint64_t modules) { return mo
 // Each word in turn into module `module` (1 = nearest the port) of a chain of
 // `modules`: No-Op words for the modules past it, the word, No-Op words for the
 // modules before it, one load pulse. `modules` words and one load a word given; every
-// byte is followed by the usual gap. Throws std::invalid_argument, before any line
-// moves, when the module is not in the chain.
+// byte is followed by the usual gap. At the end, modules − module + 1 No-Op words with no
+// load push the last word out past the chain, so that a display button's loads, one a
+// word, cannot hand it on to the modules beyond. Throws std::invalid_argument, before any
+// line moves, when the module is not in the chain.
 void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::span<const Word> words);
 inline void write_module(Link& link, std::uint64_t module, std::uint64_t modules, Word word)
 {

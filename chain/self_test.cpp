@@ -1,6 +1,7 @@
 #include "chain/self_test.h"
 
 #include "chain/commands.h"
+#include "chain/module_commands.h"
 #include "chip/registers.h"
 #include "port/port.h"
 #include "timing/clock.h"
@@ -110,8 +111,9 @@ std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, in
         {PanelCommand::word, word_ms, [](Link& l) { broadcast(l, chip::reg::shutdown, 1, 1); }},
         {PanelCommand::display_on, word_ms * static_cast<double>(n), [n](Link& l) { broadcast(l, chip::reg::shutdown, 1, n); }},
         {PanelCommand::blank_digits, word_ms * 8 * static_cast<double>(n), [n](Link& l) { clear_digits(l, n); }},
-        {PanelCommand::confirm, byte_ms * static_cast<double>(2 * n - 2) + load_ms,
-         [n](Link& l) { place_word(l, 2 * n - 2); }},
+        // The word and a No-Op for every other module, one load, one No-Op after it.
+        {PanelCommand::confirm, byte_ms * static_cast<double>(2 * (n + 1)) + load_ms,
+         [n](Link& l) { write_module(l, n, n, Word{chip::reg::shutdown, 1}); }},
     };
     std::vector<CommandFigures> figures;
     for (const auto& plan : plans) {

@@ -53,7 +53,7 @@ enum class PanelCommand : std::uint8_t {
     word,          // one word with its load pulse
     display_on,   // DISPLEJ ZAP: one word for every module
     blank_digits,  // VYPNOUT LED: eight words for every module
-    confirm,       // POTVRZENÍ DAT: a word moved down to the last module
+    confirm,       // POTVRZENÍ DAT: a word written to the last module
 };
 
 struct CommandFigures {

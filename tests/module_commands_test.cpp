@@ -4,8 +4,8 @@
 #include "chain/module_commands.h"
 #include "chip/registers.h"
 #include "sim/display.h"
-#include "support/recording.h"
 #include "support/lit_rows.h"
+#include "support/recording.h"
 #include "support/virtual_bench.h"
 
 #include <gtest/gtest.h>
@@ -339,19 +339,29 @@ TEST(Intensity, EveryModuleOrOneTakesTheLevel)
     EXPECT_THROW(chain::intensity_word(16), std::out_of_range);
 }
 
-// A word written to one module stays in that module's shift register; a write to every
-// module after it must not carry it on into the modules beyond.
-TEST(Intensity, ToEveryModuleAfterAWriteToOneChangesNothingElse)
+// A write to every module after a write to one, whether from the menus (one load a
+// word) or from a display button (a load every pass), carries nothing of the earlier word
+// into the modules beyond the one it was written to.
+TEST(WriteAll, AfterAWriteToOneModuleTheOthersTakeOnlyTheNewWord)
 {
-    VirtualBench bench(4);
-    auto link = bench.link();
-    chain::write_module(link, 2, 4, chain::Word{chip::reg::digit(7), 0x0C});
-    chain::write_all(link, 4, chain::intensity_word(3));
-    for (int m = 1; m <= 4; ++m) {
-        EXPECT_EQ(bench.module(m).intensity_step(), 3u) << "module " << m;
-        EXPECT_EQ(bench.module(m).reg(chip::reg::digit(7)), m == 2 ? 0x0C : 0x00) << "module " << m;
-    }
-    EXPECT_TRUE(all_at_rest(bench.chain()));
+    for (const bool display_button : {false, true})
+        for (std::uint64_t target = 1; target <= 4; ++target) {
+            SCOPED_TRACE((display_button ? "display button after module " : "menu after module ") +
+                         std::to_string(target));
+            VirtualBench bench(4);
+            auto link = bench.link();
+            chain::write_module(link, target, 4, chain::Word{chip::reg::digit(7), 0x0C});
+            if (display_button)
+                chain::broadcast(link, chip::reg::intensity, 3, 4);
+            else
+                chain::write_all(link, 4, chain::intensity_word(3));
+            for (int m = 1; m <= 4; ++m) {
+                EXPECT_EQ(bench.module(m).intensity_step(), 3u) << "module " << m;
+                EXPECT_EQ(bench.module(m).digit(7), static_cast<std::uint64_t>(m) == target ? 0x0C : 0x00)
+                    << "module " << m;
+            }
+            EXPECT_TRUE(all_at_rest(bench.chain()));
+        }
 }
 
 }  // namespace

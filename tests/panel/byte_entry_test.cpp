@@ -87,7 +87,8 @@ TEST_F(WindowTest, OnlyTheLineJustEndedIsRead)
 }
 
 // Confirm sends the word typed by hand again, whole, with a No-Op word for every other
-// module of the chain: the module named takes it, every other module a No-Op.
+// module of the chain: the module named takes it, every other module a No-Op. After the
+// load, No-Op words push the word out past the last module.
 TEST_F(WindowTest, ConfirmPutsTheWordIntoTheModuleNamedAndNoOpsIntoTheRest)
 {
     sim::VirtualChain& chain = open_chain(4);
@@ -105,7 +106,9 @@ TEST_F(WindowTest, ConfirmPutsTheWordIntoTheModuleNamedAndNoOpsIntoTheRest)
         std::vector<std::uint16_t> expected(4, 0x0000);
         expected[static_cast<std::size_t>(target - 1)] = 0x0C01;
         EXPECT_EQ(chain.latches().back().words, expected);
-        EXPECT_EQ(clocked_bits(chain.events()).size(), 4u * 16u);
+        EXPECT_EQ(clocked_bits(chain.events()).size(), (4u + 5u - static_cast<unsigned>(target)) * 16u);
+        for (int module = 1; module <= 4; ++module)
+            EXPECT_EQ(chain.chips().module(module).shift, 0x0000) << "module " << module;
         EXPECT_TRUE(control<QPlainTextEdit>("Text3").toPlainText().isEmpty());
         EXPECT_TRUE(all_at_rest(chain));
         expect_protocol_timing(chain);

@@ -128,7 +128,8 @@ struct PanelModel {
     }
     // The word is the last two bytes Enter sent since the last confirm or command. It is
     // sent again whole to a module of a chain of `ic_count` modules, a No-Op word for each
-    // of the others, when both boxes are whole numbers that name such a module.
+    // of the others, when both boxes are whole numbers that name such a module; after
+    // the load, No-Op words push it out past the chain.
     void confirm()
     {
         const bool whole_count = ic_count >= 1 && std::floor(ic_count) == ic_count;
@@ -143,6 +144,10 @@ struct PanelModel {
             shift(module == target ? typed.back() : 0);
         }
         load();
+        for (long rest = target; rest <= count; ++rest) {
+            shift(0);
+            shift(0);
+        }
         typed.clear();
     }
     // A change of the byte entry box: a text ending with a line feed sends the number
