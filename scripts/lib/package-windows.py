@@ -12,13 +12,18 @@ from pathlib import Path
 
 # Parts of qtbase that are not in a Windows build of Core, Gui, Widgets and their
 # plugins as configured by scripts/build-windows-panel (other platforms, modules that are
-# off, Qt Test which only the tests link).
+# off, Qt Test which only the tests link). Vulkan is off: every part whose id starts with
+# it goes too.
 NOT_LINKED = {
-    "VulkanMemoryAllocator", "android-native-style", "android-gradle-wrapper", "forkfd",
+    "android-native-style", "android-gradle-wrapper", "forkfd",
     "libpsl", "pixman", "vera_font", "dejayvu", "xcb-xinput", "qeventdispatcher_cf",
-    "libdbus-1-headers", "vulkan-xml-spec", "psl", "cocoa-platform-plugin",
+    "libdbus-1-headers", "psl", "cocoa-platform-plugin",
     "valgrind", "cycle", "linuxperf",
 }
+
+
+def linked(part_id: str) -> bool:
+    return part_id not in NOT_LINKED and not part_id.lower().startswith("vulkan")
 
 
 def text_file(path: Path, text: str) -> None:
@@ -31,7 +36,7 @@ def third_party_notices(qt_source: Path) -> str:
     for attribution in sorted(qt_source.glob("src/**/qt_attribution.json")):
         entries = json.loads(attribution.read_text(errors="replace"), strict=False)
         for entry in entries if isinstance(entries, list) else [entries]:
-            if entry.get("Id") in NOT_LINKED:
+            if not linked(entry.get("Id", "")):
                 continue
             copyright_ = entry.get("Copyright", "")
             if isinstance(copyright_, list):
