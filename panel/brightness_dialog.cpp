@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -104,9 +103,7 @@ void BrightnessDialog::send()
 
 void attach_brightness_dialog(Terminal& terminal)
 {
-    QAction* action = terminal.menu(QStringLiteral("NÁSTROJE"))->addAction(QStringLiteral("JAS…"));
-    action->setObjectName(QStringLiteral("brightness"));
-    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] { show_brightness_dialog(terminal); });
+    add_dialog_item<panel::BrightnessDialog>(terminal, QStringLiteral("JAS…"), QStringLiteral("brightness"));
 }
 
 panel::BrightnessDialog* attached_brightness_dialog(const Terminal& terminal)

@@ -3,6 +3,9 @@
 // one of each, a direct child of the Terminal, made the first time it is asked for.
 #include "panel/terminal.h"
 
+#include <QAction>
+#include <QMenu>
+
 template <class Part>
 Part* attached_part(const Terminal& terminal)
 {
@@ -20,4 +23,18 @@ Dialog& show_attached_dialog(Terminal& terminal)
     dialog->raise();
     dialog->activateWindow();
     return *dialog;
+}
+
+// Adds the item `title` (object name `name`) that shows the dialog to the menu NÁSTROJE,
+// once: a second call finds the item already there.
+template <class Dialog>
+void add_dialog_item(Terminal& terminal, const QString& title, const QString& name)
+{
+    QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
+    for (const QAction* action : tools->actions())
+        if (action->objectName() == name)
+            return;
+    QAction* action = tools->addAction(title);
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] { show_attached_dialog<Dialog>(terminal); });
 }

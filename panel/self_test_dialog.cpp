@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -237,15 +236,7 @@ void SelfTestDialog::takeCount()
 
 void attach_self_test_dialog(Terminal& terminal)
 {
-    QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
-    const QString name = QStringLiteral("selfTestAction");
-    for (QAction* action : tools->actions())
-        if (action->objectName() == name)
-            return;
-    QAction* action = tools->addAction(QStringLiteral("TEST ZAPOJENÍ…"));
-    action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, &terminal,
-                     [&terminal] { show_attached_dialog<panel::SelfTestDialog>(terminal); });
+    add_dialog_item<panel::SelfTestDialog>(terminal, QStringLiteral("TEST ZAPOJENÍ…"), QStringLiteral("selfTestAction"));
 }
 
 panel::SelfTestDialog* attached_self_test_dialog(const Terminal& terminal)

@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -106,9 +105,8 @@ void TextDialog::send()
 
 void attach_text_dialog(Terminal& terminal)
 {
-    QAction* action = terminal.menu(QStringLiteral("NÁSTROJE"))->addAction(QStringLiteral("TEXT NA SEDMISEGMENTOVÝ MODUL…"));
-    action->setObjectName(QStringLiteral("sevenSegmentText"));
-    QObject::connect(action, &QAction::triggered, &terminal, [&terminal] { show_text_dialog(terminal); });
+    add_dialog_item<panel::TextDialog>(terminal, QStringLiteral("TEXT NA SEDMISEGMENTOVÝ MODUL…"),
+                                       QStringLiteral("sevenSegmentText"));
 }
 
 panel::TextDialog* attached_text_dialog(const Terminal& terminal)
