@@ -10,6 +10,8 @@ namespace {
 
 constexpr Word no_op{chip::reg::no_op, 0};
 
+}  // namespace
+
 void shift_word(Link& link, Word word)
 {
     vystup(link, word.address);
@@ -17,8 +19,6 @@ void shift_word(Link& link, Word word)
     vystup(link, word.data);
     link.wait_ms(byte_gap_ms);
 }
-
-}  // namespace
 
 void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::span<const Word> words)
 {

@@ -19,6 +19,9 @@ struct Word {
     bool operator==(const Word&) const = default;
 };
 
+// Shifts one word in, address first, each byte followed by the usual gap; no load.
+void shift_word(Link& link, Word word);
+
 // Whether `module` names a module of a chain of `modules`: 1 ≤ module ≤ modules.
 constexpr bool in_chain(std::uint64_t module, std::uint64_t modules) { return module >= 1 && module <= modules; }
 

@@ -5,24 +5,6 @@ namespace {
 
 constexpr unsigned last = 7;
 
-Pattern mirrored(const Pattern& pattern)
-{
-    Pattern result;
-    for (unsigned column = 0; column <= last; ++column)
-        result.columns[column] = pattern.columns[last - column];
-    return result;
-}
-
-// A clockwise quarter turn: the top row becomes the right column.
-Pattern turned(const Pattern& pattern)
-{
-    Pattern result;
-    for (unsigned column = 0; column <= last; ++column)
-        for (unsigned row = 0; row <= last; ++row)
-            result.set(column, row, pattern.lit(row, last - column));
-    return result;
-}
-
 }  // namespace
 
 void Pattern::set(unsigned column, unsigned row, bool on)
@@ -39,11 +21,26 @@ std::optional<Orientation> Orientation::of_degrees(int degrees, bool mirror)
     return Orientation{static_cast<unsigned>(degrees / 90), mirror};
 }
 
+Cell oriented(Cell drawn, Orientation orientation)
+{
+    Cell cell = drawn;
+    if (orientation.mirrored)
+        cell.column = last - cell.column;
+    // A clockwise quarter turn: the top row becomes the right column.
+    for (unsigned turn = 0; turn < orientation.quarter_turns % 4; ++turn)
+        cell = {last - cell.row, cell.column};
+    return cell;
+}
+
 Pattern oriented(const Pattern& pattern, Orientation orientation)
 {
-    Pattern result = orientation.mirrored ? mirrored(pattern) : pattern;
-    for (unsigned turn = 0; turn < orientation.quarter_turns % 4; ++turn)
-        result = turned(result);
+    Pattern result;
+    for (unsigned column = 0; column <= last; ++column)
+        for (unsigned row = 0; row <= last; ++row)
+            if (pattern.lit(column, row)) {
+                const Cell to = oriented(Cell{column, row}, orientation);
+                result.set(to.column, to.row, true);
+            }
     return result;
 }
 

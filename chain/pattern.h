@@ -32,4 +32,12 @@ struct Orientation {
 // The pattern mirrored (if asked), then turned clockwise by the quarter turns.
 Pattern oriented(const Pattern& pattern, Orientation orientation);
 
+// Where the LED drawn at (column, row) of a module ends up in the pattern sent to it.
+struct Cell {
+    unsigned column = 0;
+    unsigned row = 0;
+    bool operator==(const Cell&) const = default;
+};
+Cell oriented(Cell drawn, Orientation orientation);
+
 }  // namespace chain
