@@ -233,4 +233,119 @@ TEST_F(PatternFiles, ASaveReplacesTheOldFile)
     EXPECT_EQ(file_text(path), expected);
 }
 
+// ---------------------------------------------------------------------------------------
+// Files the size of a display of many modules, and files of several frames
+
+std::string rows_of(std::size_t count, const std::string& row)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += row + "\n";
+    return text;
+}
+
+// A 16 × 8 frame: a diagonal from the top left, and the right column lit.
+chain::Frame two_modules()
+{
+    chain::Frame frame(16, 8);
+    for (unsigned k = 0; k < 8; ++k) {
+        frame.set(k, k, true);
+        frame.set(15, k, true);
+    }
+    return frame;
+}
+
+TEST_F(PatternFiles, ADisplaySizedFileIsOneFrame)
+{
+    const chain::Frame frame = two_modules();
+    const std::string text = chain::frame_text(frame);
+    EXPECT_EQ(text.substr(0, 17), "#..............#\n");
+    const chain::FramesRead read = chain::read_frame(text, 16, 8);
+    ASSERT_EQ(read.frames.size(), 1u) << chain::describe(read.error);
+    EXPECT_EQ(read.frames[0], frame);
+    // The 8 × 8 reader is the same reader at its size.
+    const chain::FramesRead heart = chain::read_frame(heart_text, 8, 8);
+    ASSERT_EQ(heart.frames.size(), 1u);
+    EXPECT_EQ(chain::frame_text(heart.frames[0]), heart_text);
+    // Through a file.
+    const fs::path path = folder / "displej.txt";
+    write_text(path, text);
+    const chain::FramesRead loaded = chain::load_frames_file(path, 16, 8, false);
+    ASSERT_EQ(loaded.frames.size(), 1u) << chain::describe(loaded.error);
+    EXPECT_EQ(loaded.frames[0], frame);
+    EXPECT_THROW(chain::read_frame(text, 12, 8), std::invalid_argument);  // no display is 12 wide
+    EXPECT_THROW(chain::read_frames(text, 16, 0), std::invalid_argument);
+}
+
+TEST_F(PatternFiles, ADisplaySizedFileThatIsWrongSaysWhereAtItsSize)
+{
+    const std::string row = std::string(16, '.');
+    struct Case {
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 1, 1, "soubor je prázdný; obrazec je 8 řádků po 16 znacích # a ."},
+        {rows_of(8, std::string(8, '.')), 1, 9, "řádek má jen 8 znaků, má jich mít 16"},
+        {rows_of(7, row), 8, 1, "soubor končí po 7 řádcích, obrazec jich má 8"},
+        {rows_of(8, row + "#"), 1, 17, "řádek je delší než 16 znaků"},
+        {rows_of(9, row), 9, 1, "za 8. řádkem už nemá nic být"},
+    };
+    for (const Case& c : cases) {
+        const chain::FramesRead read = chain::read_frame(c.text, 16, 8);
+        EXPECT_TRUE(read.frames.empty()) << c.says;
+        EXPECT_EQ(read.error.line, c.line) << c.says;
+        EXPECT_EQ(read.error.column, c.column) << c.says;
+        EXPECT_EQ(read.error.what, c.says);
+    }
+}
+
+TEST_F(PatternFiles, FramesAreSeparatedByBlankLines)
+{
+    const chain::Frame first = two_modules();
+    chain::Frame second(16, 8);
+    second.set(3, 4, true);
+    const chain::Frame third(16, 8);
+    std::string crlf;
+    for (const char c : chain::frame_text(second))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string text = chain::frame_text(first) + "\n" + crlf + "\r\n\n\n" + chain::frame_text(third) + "\n\n";
+    const chain::FramesRead read = chain::read_frames(text, 16, 8);
+    ASSERT_TRUE(read.error.what.empty()) << chain::describe(read.error);
+    EXPECT_EQ(read.frames, (std::vector<chain::Frame>{first, second, third}));
+    // One frame, with or without its last line end, is a file of frames too.
+    EXPECT_EQ(chain::read_frames(chain::frame_text(first), 16, 8).frames.size(), 1u);
+    const std::string cut = chain::frame_text(first).substr(0, 16 * 8 + 7);
+    EXPECT_EQ(chain::read_frames(cut, 16, 8).frames.size(), 1u);
+
+    // Faults count lines from the top of the file.
+    const std::string row(16, '.');
+    struct Case {
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+        const char* says;
+    };
+    const Case cases[] = {
+        {rows_of(16, row), 9, 1, "za 8 řádky obrazce přijde prázdný řádek, pak další obrazec"},
+        {rows_of(8, row) + "\n" + rows_of(3, row), 13, 1, "soubor končí po 12 řádcích, obrazec jich má 8"},
+        {rows_of(8, row) + "\n\n" + rows_of(2, row) + "..x\n", 13, 3, "znak „x“ tam nepatří"},
+    };
+    for (const Case& c : cases) {
+        const chain::FramesRead bad = chain::read_frames(c.text, 16, 8);
+        EXPECT_TRUE(bad.frames.empty()) << c.says;
+        EXPECT_EQ(bad.error.line, c.line) << c.says;
+        EXPECT_EQ(bad.error.column, c.column) << c.says;
+        EXPECT_NE(bad.error.what.find(c.says), std::string::npos) << bad.error.what;
+    }
+
+    const fs::path path = folder / "snimky.txt";
+    write_text(path, text);
+    EXPECT_EQ(chain::load_frames_file(path, 16, 8, true).frames.size(), 3u);
+    EXPECT_EQ(chain::load_frames_file(path, 16, 8, false).error.line, 9u);  // one frame asked for
+    EXPECT_EQ(chain::describe(chain::load_frames_file(folder / "neni.txt", 16, 8, true).error).rfind("nelze otevřít: ", 0), 0u);
+}
+
 }  // namespace
