@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     bench::register_model_benchmarks();
     bench::register_self_test_benchmarks();
     bench::register_worker_benchmarks();
+    bench::register_frame_benchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
