@@ -50,6 +50,14 @@ double FramePlan::nominal_ms() const
     return static_cast<double>(words()) * (word_ms - load_ms) + static_cast<double>(passes.size()) * load_ms;
 }
 
+double slowest_frame_ms(std::uint64_t modules)
+{
+    FramePlan plan;
+    plan.modules = modules;
+    plan.passes.resize(chip::digit_count);
+    return plan.nominal_ms();
+}
+
 FramePlan plan_frame(const Arrangement& arrangement, const Frame& frame, const SentFrame& sent,
                      const FrameSettings& settings)
 {

@@ -52,6 +52,33 @@ struct FramePlan {
     double nominal_ms() const;
 };
 
+// The nominal time of a frame whose every digit register changes on a chain of
+// `modules`: the longest a step of a scroll or an animation can take at the program's
+// pulse lengths, so 1000 / it is the most steps a second any picture keeps up with.
+double slowest_frame_ms(std::uint64_t modules);
+
+// A chain whose power was cut and restored cannot say so: a running scroll or animation
+// sends a full frame first and then again once `every_ms` have passed since the last.
+class FullFrames {
+public:
+    explicit FullFrames(double every_ms = 5000) : every_ms_(every_ms) {}
+    bool due() const { return !sent_one_ || since_ms_ >= every_ms_; }
+    // A frame went out, full or not; then `ms` passed, the frame's own time included.
+    void sent(bool full)
+    {
+        if (full) {
+            sent_one_ = true;
+            since_ms_ = 0;
+        }
+    }
+    void passed(double ms) { since_ms_ += ms; }
+
+private:
+    double every_ms_;
+    bool sent_one_ = false;
+    double since_ms_ = 0;
+};
+
 // The passes a frame needs, given what the chain was last sent. Throws
 // std::invalid_argument when the frame is not the display's size, std::out_of_range for
 // an intensity past 15.

@@ -301,6 +301,32 @@ TEST(WriteFrame, NominalTimeIsTheWordsOnTheWire)
     // 8 passes and the push-out, 4 words each: 36 words of 36 ms, and 8 loads of 1 ms.
     EXPECT_EQ(plan.words(), 36u);
     EXPECT_DOUBLE_EQ(plan.nominal_ms(), 36 * 36.0 + 8);
+    // Every pass changed is the slowest a frame gets: what a scroll's speed is held to.
+    EXPECT_DOUBLE_EQ(chain::slowest_frame_ms(4), plan.nominal_ms());
+    EXPECT_DOUBLE_EQ(chain::slowest_frame_ms(16), 144 * 36.0 + 8);
+}
+
+// A scroll or animation sends a full frame first and then every five seconds, whatever
+// the frames between were.
+TEST(WriteFrame, FullFramesComeFirstAndThenEveryFewSeconds)
+{
+    chain::FullFrames full;
+    EXPECT_TRUE(full.due());
+    full.passed(100);
+    EXPECT_TRUE(full.due()) << "nothing full sent yet";
+    full.sent(true);
+    EXPECT_FALSE(full.due());
+    for (int step = 0; step < 4; ++step) {
+        full.sent(false);
+        full.passed(1200);
+    }
+    EXPECT_FALSE(full.due());  // 4.8 s
+    full.passed(200);
+    EXPECT_TRUE(full.due());
+    full.sent(false);
+    EXPECT_TRUE(full.due()) << "only a full frame resets it";
+    full.sent(true);
+    EXPECT_FALSE(full.due());
 }
 
 }  // namespace
