@@ -84,17 +84,18 @@ bool display_size(unsigned width, unsigned height)
            std::size_t{width} * height <= std::size_t{Arrangement::max_modules} * size * size;
 }
 
-std::string_view without_mark(std::string_view text)
+// Checks the size asked for (std::invalid_argument unless it is a display of whole
+// modules) and drops a byte order mark; the fault of an empty file.
+std::optional<PatternFileError> start_reading(std::string_view& text, unsigned width, unsigned height)
 {
+    if (!display_size(width, height))
+        throw std::invalid_argument("not the size of a display of matrix modules");
     if (text.starts_with(byte_order_mark))
         text.remove_prefix(byte_order_mark.size());
-    return text;
-}
-
-std::string empty_file(unsigned width, unsigned height)
-{
-    return "soubor je prázdný; obrazec je " + std::to_string(height) + " řádků po " + std::to_string(width) +
-           " znacích # a .";
+    if (!text.empty())
+        return std::nullopt;
+    return PatternFileError{1, 1, "soubor je prázdný; obrazec je " + std::to_string(height) + " řádků po " +
+                                      std::to_string(width) + " znacích # a ."};
 }
 
 // The first `limit` bytes of a file, or why they could not be read.
@@ -134,11 +135,8 @@ PatternRead read_pattern(std::string_view text)
 
 FramesRead read_frame(std::string_view text, unsigned width, unsigned height)
 {
-    if (!display_size(width, height))
-        throw std::invalid_argument("not the size of a display of matrix modules");
-    text = without_mark(text);
-    if (text.empty())
-        return {{}, {1, 1, empty_file(width, height)}};
+    if (auto empty = start_reading(text, width, height))
+        return {{}, *empty};
     std::size_t i = 0;
     Frame frame;
     if (auto fault = read_grid(text, i, 1, width, height, frame))
@@ -150,11 +148,8 @@ FramesRead read_frame(std::string_view text, unsigned width, unsigned height)
 
 FramesRead read_frames(std::string_view text, unsigned width, unsigned height)
 {
-    if (!display_size(width, height))
-        throw std::invalid_argument("not the size of a display of matrix modules");
-    text = without_mark(text);
-    if (text.empty())
-        return {{}, {1, 1, empty_file(width, height)}};
+    if (auto empty = start_reading(text, width, height))
+        return {{}, *empty};
     FramesRead read;
     std::size_t i = 0;
     std::size_t line = 1;

@@ -113,19 +113,21 @@ TEST_F(PatternFiles, LineEndsAndAByteOrderMarkAreTolerated)
     }
 }
 
+// A text that is no pattern, and where and why the reader says it is not.
+struct Fault {
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+    const char* says;
+};
+
 TEST_F(PatternFiles, AWrongFileIsToldByLineAndColumn)
 {
     const std::string row = "#.#.#.#.\n";
     std::string seven_rows;
     for (int i = 0; i < 7; ++i)
         seven_rows += row;
-    struct Case {
-        std::string text;
-        std::size_t line;
-        std::size_t column;
-        const char* says;
-    };
-    const Case cases[] = {
+    const Fault cases[] = {
         {"", 1, 1, "soubor je prázdný"},
         {"\xEF\xBB\xBF", 1, 1, "soubor je prázdný"},
         {"\n", 1, 1, "řádek má jen 0 znaků"},
@@ -145,7 +147,7 @@ TEST_F(PatternFiles, AWrongFileIsToldByLineAndColumn)
         {"\x89PNG\r\n\x1a\n", 1, 1, "bajt 0x89, který není text v UTF-8"},
         {"#.#.#.#." + std::string(40, '\n'), 2, 1, "řádek má jen 0 znaků"},
     };
-    for (const Case& c : cases) {
+    for (const Fault& c : cases) {
         SCOPED_TRACE(c.says);
         const chain::PatternRead read = chain::read_pattern(c.text);
         ASSERT_FALSE(read.pattern);
@@ -244,6 +246,14 @@ std::string rows_of(std::size_t count, const std::string& row)
     return text;
 }
 
+void expect_fault(const chain::FramesRead& read, const Fault& fault)
+{
+    EXPECT_TRUE(read.frames.empty()) << fault.says;
+    EXPECT_EQ(read.error.line, fault.line) << fault.says;
+    EXPECT_EQ(read.error.column, fault.column) << fault.says;
+    EXPECT_NE(read.error.what.find(fault.says), std::string::npos) << read.error.what;
+}
+
 // A 16 × 8 frame: a diagonal from the top left, and the right column lit.
 chain::Frame two_modules()
 {
@@ -280,26 +290,15 @@ TEST_F(PatternFiles, ADisplaySizedFileIsOneFrame)
 TEST_F(PatternFiles, ADisplaySizedFileThatIsWrongSaysWhereAtItsSize)
 {
     const std::string row = std::string(16, '.');
-    struct Case {
-        std::string text;
-        std::size_t line;
-        std::size_t column;
-        const char* says;
-    };
-    const Case cases[] = {
+    const Fault cases[] = {
         {"", 1, 1, "soubor je prázdný; obrazec je 8 řádků po 16 znacích # a ."},
         {rows_of(8, std::string(8, '.')), 1, 9, "řádek má jen 8 znaků, má jich mít 16"},
         {rows_of(7, row), 8, 1, "soubor končí po 7 řádcích, obrazec jich má 8"},
         {rows_of(8, row + "#"), 1, 17, "řádek je delší než 16 znaků"},
         {rows_of(9, row), 9, 1, "za 8. řádkem už nemá nic být"},
     };
-    for (const Case& c : cases) {
-        const chain::FramesRead read = chain::read_frame(c.text, 16, 8);
-        EXPECT_TRUE(read.frames.empty()) << c.says;
-        EXPECT_EQ(read.error.line, c.line) << c.says;
-        EXPECT_EQ(read.error.column, c.column) << c.says;
-        EXPECT_EQ(read.error.what, c.says);
-    }
+    for (const Fault& c : cases)
+        expect_fault(chain::read_frame(c.text, 16, 8), c);
 }
 
 TEST_F(PatternFiles, FramesAreSeparatedByBlankLines)
@@ -322,24 +321,13 @@ TEST_F(PatternFiles, FramesAreSeparatedByBlankLines)
 
     // Faults count lines from the top of the file.
     const std::string row(16, '.');
-    struct Case {
-        std::string text;
-        std::size_t line;
-        std::size_t column;
-        const char* says;
-    };
-    const Case cases[] = {
+    const Fault cases[] = {
         {rows_of(16, row), 9, 1, "za 8 řádky obrazce přijde prázdný řádek, pak další obrazec"},
         {rows_of(8, row) + "\n" + rows_of(3, row), 13, 1, "soubor končí po 12 řádcích, obrazec jich má 8"},
         {rows_of(8, row) + "\n\n" + rows_of(2, row) + "..x\n", 13, 3, "znak „x“ tam nepatří"},
     };
-    for (const Case& c : cases) {
-        const chain::FramesRead bad = chain::read_frames(c.text, 16, 8);
-        EXPECT_TRUE(bad.frames.empty()) << c.says;
-        EXPECT_EQ(bad.error.line, c.line) << c.says;
-        EXPECT_EQ(bad.error.column, c.column) << c.says;
-        EXPECT_NE(bad.error.what.find(c.says), std::string::npos) << bad.error.what;
-    }
+    for (const Fault& c : cases)
+        expect_fault(chain::read_frames(c.text, 16, 8), c);
 
     const fs::path path = folder / "snimky.txt";
     write_text(path, text);
