@@ -3,10 +3,10 @@
 #include "chain/code_b_text.h"
 #include "chain/file_replace.h"
 #include "chain/utf8.h"
+#include "port/system_error_text.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 namespace chain {
 namespace {
@@ -103,14 +103,14 @@ PatternRead load_pattern_file(const std::filesystem::path& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
     if (!file)
-        return fault(0, 0, "nelze otevřít: " + std::generic_category().message(errno));
+        return fault(0, 0, "nelze otevřít: " + port::errno_text(errno));
     std::string text(longest_file + 1, '\0');
     const std::size_t read = std::fread(text.data(), 1, text.size(), file);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
     if (failed)
-        return fault(0, 0, "nelze číst: " + std::generic_category().message(error));
+        return fault(0, 0, "nelze číst: " + port::errno_text(error));
     text.resize(read);
     return read_pattern(text);
 }
