@@ -14,6 +14,8 @@ endif()
 set(packaging_dir ${BODOSVIT_ROOT}/packaging)
 install(FILES ${packaging_dir}/bodosvit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_dir}/icons/bodosvit.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Pattern files to open first: OTEVŘÍT OBRAZEC… and bodosvit-cli pattern.
+install(DIRECTORY ${BODOSVIT_ROOT}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bodosvit/examples)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${packaging_dir}/icons/bodosvit-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME bodosvit.png)
