@@ -31,18 +31,22 @@ port::Environment environment_of(std::map<std::string, std::string> variables)
 
 TEST(StateFolder, FollowsTheSystemsRulesAndIgnoresWhatTheyIgnore)
 {
+    // Absolute as this system spells it ("/" here, "C:\\" on Windows).
+    const fs::path root = fs::temp_directory_path().root_path();
+    const std::string state = (root / "s").string();
+    const std::string home = (root / "home" / "jan").string();
     struct Case {
         const char* what;
         std::map<std::string, std::string> variables;
         std::optional<fs::path> posix;
     };
     const Case cases[] = {
-        {"XDG_STATE_HOME set", {{"XDG_STATE_HOME", "/s"}, {"HOME", "/home/jan"}}, fs::path("/s/bodosvit")},
-        {"only a home", {{"HOME", "/home/jan"}}, fs::path("/home/jan/.local/state/bodosvit")},
-        {"XDG_STATE_HOME empty", {{"XDG_STATE_HOME", ""}, {"HOME", "/home/jan"}},
-         fs::path("/home/jan/.local/state/bodosvit")},
-        {"XDG_STATE_HOME relative", {{"XDG_STATE_HOME", "state"}, {"HOME", "/home/jan"}},
-         fs::path("/home/jan/.local/state/bodosvit")},
+        {"XDG_STATE_HOME set", {{"XDG_STATE_HOME", state}, {"HOME", home}}, root / "s" / "bodosvit"},
+        {"only a home", {{"HOME", home}}, fs::path(home) / ".local" / "state" / "bodosvit"},
+        {"XDG_STATE_HOME empty", {{"XDG_STATE_HOME", ""}, {"HOME", home}},
+         fs::path(home) / ".local" / "state" / "bodosvit"},
+        {"XDG_STATE_HOME relative", {{"XDG_STATE_HOME", "state"}, {"HOME", home}},
+         fs::path(home) / ".local" / "state" / "bodosvit"},
         {"nothing", {}, std::nullopt},
         {"a relative home", {{"HOME", "jan"}}, std::nullopt},
     };
@@ -51,12 +55,11 @@ TEST(StateFolder, FollowsTheSystemsRulesAndIgnoresWhatTheyIgnore)
         EXPECT_EQ(port::posix_state_folder(environment_of(c.variables)), c.posix);
     }
 
-    // Windows has one place; its paths are absolute only on Windows, so this one is
-    // written the way this system spells an absolute path.
-    const fs::path local = fs::temp_directory_path() / "AppData" / "Local";
+    const fs::path local = root / "Users" / "jan" / "AppData" / "Local";
     EXPECT_EQ(port::windows_state_folder(environment_of({{"LOCALAPPDATA", local.string()}})), local / "bodosvit");
-    EXPECT_EQ(port::windows_state_folder(environment_of({{"HOME", "/home/jan"}})), std::nullopt);
+    EXPECT_EQ(port::windows_state_folder(environment_of({{"HOME", home}})), std::nullopt);
     EXPECT_EQ(port::windows_state_folder(environment_of({{"LOCALAPPDATA", ""}})), std::nullopt);
+    EXPECT_EQ(port::windows_state_folder(environment_of({{"LOCALAPPDATA", "AppData"}})), std::nullopt);
 }
 
 // A state folder of its own for each test (not yet made: saving makes it), removed afterwards.
