@@ -6,10 +6,13 @@
 
 namespace port {
 
-std::string path_text(const std::filesystem::path& path)
+std::string about_path(const std::filesystem::path& path, std::string_view reason)
 {
     const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
+    std::string text(name.begin(), name.end());
+    text += ": ";
+    text += reason;
+    return text;
 }
 
 std::optional<std::string> make_parent_folder(const std::filesystem::path& path)
@@ -18,7 +21,7 @@ std::optional<std::string> make_parent_folder(const std::filesystem::path& path)
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        return path_text(path.parent_path()) + ": " + error_text(error);
+        return about_path(path.parent_path(), error_text(error));
     return std::nullopt;
 }
 
@@ -32,24 +35,24 @@ StateFileRead read_state_file(const std::filesystem::path& path, std::size_t lon
         return read;
     }
     if (error) {
-        read.error = path_text(path) + ": " + error_text(error);
+        read.error = about_path(path, error_text(error));
         return read;
     }
     if (status.type() == std::filesystem::file_type::directory) {
-        read.error = path_text(path) + ": " + errno_text(EISDIR);
+        read.error = about_path(path, errno_text(EISDIR));
         return read;
     }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         const int refused = errno;  // the C library's, where the stream went through it
-        read.error = path_text(path) + ": " + errno_text(refused != 0 ? refused : EACCES);
+        read.error = about_path(path, errno_text(refused != 0 ? refused : EACCES));
         return read;
     }
     std::string text(longest + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad()) {
-        read.error = path_text(path) + ": " + errno_text(EIO);
+        read.error = about_path(path, errno_text(EIO));
         return read;
     }
     text.resize(static_cast<std::size_t>(file.gcount()));

@@ -38,8 +38,8 @@ struct LockTaken {
 };
 
 // The steps both systems share.
-// A path as UTF-8 text, for messages.
-std::string path_text(const std::filesystem::path& path);
+// "path: reason", the path in UTF-8 as every message is.
+std::string about_path(const std::filesystem::path& path, std::string_view reason);
 // Makes the folder `path` goes into; the reason when it cannot.
 std::optional<std::string> make_parent_folder(const std::filesystem::path& path);
 

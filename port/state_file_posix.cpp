@@ -56,8 +56,6 @@ bool write_all(int fd, std::string_view text)
     return true;
 }
 
-std::string named(const std::filesystem::path& path, const std::string& reason) { return path_text(path) + ": " + reason; }
-
 }  // namespace
 
 std::optional<std::string> replace_state_file(const std::filesystem::path& path, std::string_view text)
@@ -68,11 +66,11 @@ std::optional<std::string> replace_state_file(const std::filesystem::path& path,
     temporary += "." + std::to_string(::getpid()) + ".tmp";
     const auto failed = [&](int error) {
         ::unlink(temporary.c_str());
-        return std::optional<std::string>(named(path, errno_text(error)));
+        return std::optional<std::string>(about_path(path, errno_text(error)));
     };
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (file.get() < 0)
-        return named(path, errno_text(errno));
+        return about_path(path, errno_text(errno));
     if (!write_all(file.get(), text) || ::fsync(file.get()) != 0 || !file.close_checked())
         return failed(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
@@ -94,7 +92,7 @@ LockTaken take_file_lock(const std::filesystem::path& path)
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        taken.error = named(path, errno_text(errno));
+        taken.error = about_path(path, errno_text(errno));
         return taken;
     }
     auto lock = std::make_unique<PosixLock>(fd);

@@ -52,8 +52,6 @@ bool write_all(HANDLE file, std::string_view text)
     return true;
 }
 
-std::string named(const std::filesystem::path& path, const std::string& reason) { return path_text(path) + ": " + reason; }
-
 }  // namespace
 
 std::optional<std::string> replace_state_file(const std::filesystem::path& path, std::string_view text)
@@ -65,14 +63,14 @@ std::optional<std::string> replace_state_file(const std::filesystem::path& path,
     Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                             nullptr));
     if (!file.valid())
-        return named(path, windows_error_text(GetLastError()));
+        return about_path(path, windows_error_text(GetLastError()));
     if (!write_all(file.get(), text) || !FlushFileBuffers(file.get()) || !file.close_checked()
         || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         if (file.valid())
             file.close_checked();
         DeleteFileW(temporary.c_str());
-        return named(path, windows_error_text(error));
+        return about_path(path, windows_error_text(error));
     }
     return std::nullopt;
 }

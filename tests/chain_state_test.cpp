@@ -2,6 +2,7 @@
 // anything else is refused with a reason, never half taken.
 #include "sim/chain_state.h"
 #include "sim/virtual_chain.h"
+#include "support/chain_words.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,8 @@ namespace {
 
 using namespace std::string_literals;
 
-void shift_word(sim::VirtualChain& chain, std::uint16_t word, std::uint64_t& t)
-{
-    for (int bit = 15; bit >= 0; --bit) {
-        chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, t++);
-        chain.drive(sim::Line::clk, true, t++);
-        chain.drive(sim::Line::clk, false, t++);
-    }
-}
-
-void load(sim::VirtualChain& chain, std::uint64_t& t)
-{
-    chain.drive(sim::Line::load, true, t++);
-    chain.drive(sim::Line::load, false, t++);
-}
+using testing_support::load;
+using testing_support::shift_word;
 
 void expect_same_chips(const sim::ChipChain& got, const sim::ChipChain& want)
 {

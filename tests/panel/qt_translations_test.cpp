@@ -11,12 +11,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -45,26 +42,25 @@ TEST(QtInCzech, TheFileDialogSpeaksCzech)
     button_texts.sort();
     EXPECT_EQ(button_texts, QStringList({QStringLiteral("&Otevřít"), QStringLiteral("Zrušit")}));
 
-    const std::map<QString, QString> labels = {
-        {QStringLiteral("lookInLabel"), QStringLiteral("Hledat v:")},
-        {QStringLiteral("fileNameLabel"), QStringLiteral("Název &souboru:")},
-        {QStringLiteral("fileTypeLabel"), QStringLiteral("Soubory typu:")},
+    struct Shown {
+        const char* widget;
+        const char* property;
+        QString text;
     };
-    for (const auto& [name, text] : labels) {
-        const auto* label = dialog.findChild<QLabel*>(name);
-        ASSERT_NE(label, nullptr) << name.toStdString();
-        EXPECT_EQ(label->text(), text) << name.toStdString();
-    }
-    const std::map<QString, QString> tool_tips = {
-        {QStringLiteral("backButton"), QStringLiteral("Zpět")},
-        {QStringLiteral("toParentButton"), QStringLiteral("Nadřazený adresář")},
-        {QStringLiteral("newFolderButton"), QStringLiteral("Vytvořit novou složku")},
-        {QStringLiteral("detailModeButton"), QStringLiteral("Podrobný pohled")},
+    const Shown shown_texts[] = {
+        {"lookInLabel", "text", QStringLiteral("Hledat v:")},
+        {"fileNameLabel", "text", QStringLiteral("Název &souboru:")},
+        {"fileTypeLabel", "text", QStringLiteral("Soubory typu:")},
+        {"backButton", "toolTip", QStringLiteral("Zpět")},
+        {"toParentButton", "toolTip", QStringLiteral("Nadřazený adresář")},
+        {"newFolderButton", "toolTip", QStringLiteral("Vytvořit novou složku")},
+        {"detailModeButton", "toolTip", QStringLiteral("Podrobný pohled")},
     };
-    for (const auto& [name, text] : tool_tips) {
-        const auto* button = dialog.findChild<QAbstractButton*>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        EXPECT_EQ(button->toolTip(), text) << name.toStdString();
+    for (const auto& c : shown_texts) {
+        SCOPED_TRACE(c.widget);
+        const auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(c.widget));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->property(c.property).toString(), c.text);
     }
     const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
