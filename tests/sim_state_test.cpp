@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -208,5 +213,25 @@ TEST_F(SimState, ASecondHolderOfTheSamePortIsRefusedAsARealPortIs)
     const port::LockTaken after = port::claim_sim_port(files.lock);
     EXPECT_TRUE(after.lock) << after.error;
 }
+
+#ifndef _WIN32
+// Another process is refused while this one holds the port, and served once it lets go.
+TEST_F(SimState, AnotherProgramIsRefusedUntilTheHolderLetsGo)
+{
+    const auto other_process_claims = [this] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(port::claim_sim_port(files.lock).lock ? 0 : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    port::LockTaken held = port::claim_sim_port(files.lock);
+    ASSERT_TRUE(held.lock) << held.error;
+    EXPECT_FALSE(other_process_claims());
+    held.lock.reset();
+    EXPECT_TRUE(other_process_claims());
+}
+#endif
 
 }  // namespace
