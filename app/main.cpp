@@ -1,6 +1,7 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
 // modem-control lines. The window opens with the port closed; only the recent pattern
 // files are kept between runs.
+#include "app/qt_translations.h"
 #include "app/stop_signals.h"
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     parser.process(app);
+    install_qt_czech(app);  // without it Qt's dialogs stay in English, and all else works
     timing::Counter& counter = timing::platform_counter();
     // Commands sleep through most of each wait and spin only its end: the same precision
     // as spinning all the way for a tenth of the processor (BENCHMARKS.md).

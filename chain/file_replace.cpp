@@ -1,19 +1,19 @@
 #include "chain/file_replace.h"
 
 #include "chain/file_steps.h"
+#include "port/system_error_text.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <system_error>
 
 namespace chain {
 namespace {
 
 using file_steps::Temporary;
 
-std::string reason(int error) { return std::generic_category().message(error); }
+std::string reason(int error) { return port::errno_text(error); }
 
 // A name no other save is using: the process, a count and the clock, beside the file.
 std::filesystem::path temporary_beside(const std::filesystem::path& path)

@@ -1,15 +1,15 @@
 #include "chain/file_steps.h"
+#include "port/system_error_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace chain::file_steps {
 namespace {
-std::string reason(int error) { return std::generic_category().message(error); }
+std::string reason(int error) { return port::errno_text(error); }
 }  // namespace
 
 std::uint64_t process_id() { return static_cast<std::uint64_t>(getpid()); }

@@ -1,4 +1,5 @@
 #include "chain/file_steps.h"
+#include "port/system_error_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 namespace chain::file_steps {
 
@@ -63,7 +63,7 @@ std::optional<std::string> rename_over(const Temporary& temporary, const std::fi
 {
     if (MoveFileExW(temporary.path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
-    return std::system_category().message(static_cast<int>(GetLastError()));
+    return port::windows_error_text(GetLastError());
 }
 
 }  // namespace chain::file_steps

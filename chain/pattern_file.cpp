@@ -3,11 +3,11 @@
 #include "chain/code_b_text.h"
 #include "chain/file_replace.h"
 #include "chain/utf8.h"
+#include "port/system_error_text.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace chain {
@@ -107,14 +107,14 @@ std::optional<PatternFileError> read_start(const std::filesystem::path& path, st
     std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
     if (!file)
-        return PatternFileError{0, 0, "nelze otevřít: " + std::generic_category().message(errno)};
+        return PatternFileError{0, 0, "nelze otevřít: " + port::errno_text(errno)};
     text.assign(limit, '\0');
     const std::size_t read = std::fread(text.data(), 1, text.size(), file);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
     if (failed)
-        return PatternFileError{0, 0, "nelze číst: " + std::generic_category().message(error)};
+        return PatternFileError{0, 0, "nelze číst: " + port::errno_text(error)};
     text.resize(read);
     return std::nullopt;
 }

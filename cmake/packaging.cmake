@@ -14,6 +14,8 @@ endif()
 set(packaging_dir ${BODOSVIT_ROOT}/packaging)
 install(FILES ${packaging_dir}/bodosvit.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_dir}/icons/bodosvit.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Pattern files to open first: OTEVŘÍT OBRAZEC… and bodosvit-cli pattern.
+install(DIRECTORY ${BODOSVIT_ROOT}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/bodosvit/examples)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${packaging_dir}/icons/bodosvit-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME bodosvit.png)
@@ -38,7 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Qt libraries only recommend their platform plugins; the window cannot open without one.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Qt's own dialogs speak Czech only with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # The panel asks for Arial; Liberation Sans has its metrics.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

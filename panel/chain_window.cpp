@@ -575,7 +575,7 @@ void ChainWindow::askAndSaveWaveform()
 {
     // The dialog adds the suffix itself, so it asks before replacing the file really written.
     QFileDialog dialog(this, QStringLiteral("ULOŽIT PRŮBĚH"), QDir::home().filePath(QStringLiteral("prubeh.vcd")),
-                       QStringLiteral("Value Change Dump (*.vcd);;Všechny soubory (*)"));
+                       QStringLiteral("Průběh signálů VCD (*.vcd);;Všechny soubory (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("vcd"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

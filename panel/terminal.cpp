@@ -379,7 +379,7 @@ void Terminal::Command8_Click()
     clear_lines();
     if (!port_.is_open())
         show_port_verdict(QStringLiteral("NELZE OTEVŘÍT: ") +
-                          QString::fromLocal8Bit(port_.open_error()));  // strerror or FormatMessageA text
+                          QString::fromUtf8(port_.open_error()));  // UTF-8, the system's text too
     else if (port_.line_fault())
         show_port_verdict(QStringLiteral("CHYBA PORTU"));
     else

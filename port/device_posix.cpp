@@ -2,9 +2,9 @@
 
 #include "port/device_names.h"
 #include "port/permission_hint.h"
+#include "port/system_error_text.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +24,7 @@ int system_close(int fd) { return ::close(fd); }
 
 std::string console_list = "/sys/class/tty/console/active";
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return errno_text(error); }
 
 std::string base_name(const std::string& path)
 {
@@ -136,7 +136,8 @@ Opened open_tty(const std::string& path)
     // A missing device leaves no claim file behind.
     struct stat device {};
     if (::stat(path.c_str(), &device) != 0) {
-        result.error = reason(errno);
+        const int error = errno;
+        result.error = error == ENOENT ? missing_port_text(reason(error)) : reason(error);
         return result;
     }
     const int claim_fd = claim(path);
@@ -175,7 +176,7 @@ Opened open_platform_port(const std::string& name)
     const auto path = device_path_for(name);
     if (!path) {
         Opened result;
-        result.error = std::strerror(ENOENT);
+        result.error = missing_port_text(errno_text(ENOENT));
         return result;
     }
     return posix::open_tty(*path);

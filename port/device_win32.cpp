@@ -1,4 +1,5 @@
 #include "port/line_device.h"
+#include "port/system_error_text.h"
 
 #include <windows.h>
 
@@ -47,22 +48,6 @@ private:
     HANDLE handle_;
 };
 
-std::string system_message(DWORD code)
-{
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length != 0 && text ? std::string(text, length) : std::string();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    if (message.empty())
-        message = "error " + std::to_string(code);
-    return message;
-}
-
 // The operator's text is UTF-8 here; CreateFileA takes the ANSI code page.
 std::string to_ansi(const std::string& utf8)
 {
@@ -84,7 +69,9 @@ Opened open_platform_port(const std::string& name)
     HANDLE handle = CreateFileA(ansi_name.c_str(), port_access, exclusive_use, nullptr, OPEN_EXISTING,
                                 synchronous_io, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        result.error = system_message(GetLastError());
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        result.error = missing ? missing_port_text(windows_error_text(error)) : windows_error_text(error);
         return result;
     }
     result.device = std::make_unique<Win32Port>(handle);

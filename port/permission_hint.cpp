@@ -1,7 +1,8 @@
 #include "port/permission_hint.h"
 
+#include "port/system_error_text.h"
+
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include <grp.h>
@@ -13,7 +14,7 @@ namespace port {
 
 std::string refusal_text(int error, const DeviceAccess& access)
 {
-    std::string text = std::strerror(error);
+    std::string text = errno_text(error);
     if (error != EACCES && error != EPERM)
         return text;
     text += " — ";

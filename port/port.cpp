@@ -1,8 +1,10 @@
 #include "port/port.h"
 
 #include "port/device_names.h"
+#include "port/system_error_text.h"
 #include "sim/virtual_chain.h"
 
+#include <cerrno>
 #include <climits>
 
 namespace port {
@@ -22,7 +24,7 @@ int Port::com_open(std::string_view setting_text)
         if (chain)
             opened = open_virtual_port(*chain, counter_);
         else
-            opened.error = "No such file or directory";
+            opened.error = missing_port_text(errno_text(ENOENT));
     } else {
         opened = open_platform_port(name);
     }
@@ -36,7 +38,7 @@ int Port::open_device(Opened opened)
     open_chain_ = opened.chain;
     failed_line_call_ = false;
     if (!com_handle) {
-        last_open_error_ = opened.error.empty() ? std::string("unknown error") : opened.error;
+        last_open_error_ = opened.error.empty() ? std::string("neznámá chyba") : opened.error;
         return 0;
     }
     last_open_error_.clear();

@@ -1,6 +1,9 @@
 #include "port/line_device.h"
+#include "port/system_error_text.h"
 #include "sim/virtual_chain.h"
 #include "timing/counter.h"
+
+#include <cerrno>
 
 namespace port {
 namespace {
@@ -67,11 +70,11 @@ Opened open_virtual_port(sim::VirtualChain& chain, timing::Counter& counter)
     Opened result;
     const std::lock_guard hold(chain.mutex());
     if (chain.unplugged()) {
-        result.error = "No such device";
+        result.error = errno_text(ENODEV);  // the adapter is unplugged
         return result;
     }
     if (!chain.open(timing::now_ns(counter))) {
-        result.error = "Device or resource busy";
+        result.error = errno_text(EBUSY);
         return result;
     }
     result.device = std::make_unique<VirtualPort>(chain, counter);

@@ -169,6 +169,19 @@ void VirtualChain::rewire(int modules, PowerUp mode, std::uint32_t seed)
     clear_record();
 }
 
+void VirtualChain::restore(const ChipChain& chips)
+{
+    const int modules = chips.modules() < max_modules ? chips.modules() : max_modules;
+    chips_.rewire(modules);
+    for (int m = 1; m <= modules; ++m)
+        chips_.module(m) = chips.module(m);
+    spare_words_.clear();
+    spare_words_.reserve(static_cast<std::size_t>(modules));
+    power_cycled();
+    replug();
+    clear_record();
+}
+
 // Lines low, no break pending; DOUT shows what the last module powered up with.
 void VirtualChain::power_cycled()
 {

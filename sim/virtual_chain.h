@@ -101,6 +101,10 @@ public:
     void reset(PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
     // A power cycle with another number of modules, 1 .. max_modules.
     void rewire(int modules, PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
+    // The chips as they were kept while no program drove them (as read from a saved
+    // state), in place of a power-up: lines low, record cleared, adapter plugged in.
+    // Up to max_modules of them are taken.
+    void restore(const ChipChain& chips);
     void clear_record();
 
     const std::vector<LineEvent>& events() const { return events_; }

@@ -30,8 +30,8 @@ DeviceAccess outsider()  // an ordinary user who is not in the device's group
 
 TEST(PermissionHint, SaysWhatToDoOnlyWhereItHelps)
 {
-    const std::string denied = std::strerror(EACCES);
-    const std::string not_permitted = std::strerror(EPERM);
+    const std::string denied = "přístup odepřen (" + std::string(std::strerror(EACCES)) + ")";
+    const std::string not_permitted = "přístup odepřen (" + std::string(std::strerror(EPERM)) + ")";
     const std::string join = " — přidejte se do skupiny dialout (sudo usermod -aG dialout jan) a přihlaste se znovu";
     const std::string ask = " — o přístup k /dev/ttyUSB0 požádejte správce";
     struct Case {
@@ -41,8 +41,9 @@ TEST(PermissionHint, SaysWhatToDoOnlyWhereItHelps)
         std::string expected;
     };
     const Case cases[] = {
-        {"not a matter of permission", ENOENT, [](DeviceAccess&) {}, std::strerror(ENOENT)},
-        {"held by another", EBUSY, [](DeviceAccess&) {}, std::strerror(EBUSY)},
+        {"not a matter of permission", ENOENT, [](DeviceAccess&) {}, "neexistuje (" + std::string(std::strerror(ENOENT)) + ")"},
+        {"held by another", EBUSY, [](DeviceAccess&) {},
+         "používá ho jiný program (" + std::string(std::strerror(EBUSY)) + ")"},
         {"outside the group", EACCES, [](DeviceAccess&) {}, denied + join},
         {"EPERM alike", EPERM, [](DeviceAccess&) {}, not_permitted + join},
         {"user unknown", EACCES, [](DeviceAccess& a) { a.user.clear(); },
@@ -103,7 +104,8 @@ TEST(PermissionHint, ReadsTheDevicesGroupAndModeAndThisProcesssGroups)
     ::rmdir(directory);
     access = port::device_access(device);
     EXPECT_TRUE(access.group.empty());
-    EXPECT_EQ(port::refusal_text(EACCES, access), std::string(std::strerror(EACCES)) + " — o přístup k " + device + " požádejte správce");
+    EXPECT_EQ(port::refusal_text(EACCES, access),
+              "přístup odepřen (" + std::string(std::strerror(EACCES)) + ") — o přístup k " + device + " požádejte správce");
 }
 
 // The real path: an ordinary user opens a tty that belongs to a group they are not in, as
@@ -124,8 +126,8 @@ TEST(PermissionHint, AnOrdinaryUserIsToldWhichGroupToJoin)
 
     const auto refused = testing_support::second_process_opens(pty.path(), testing_support::nobody);
     EXPECT_EQ(refused.exit_code, 1) << refused.said;
-    EXPECT_EQ(refused.said, std::string(std::strerror(EACCES)) +
-                                " — přidejte se do skupiny dialout (sudo usermod -aG dialout nobody) a přihlaste se znovu");
+    EXPECT_EQ(refused.said, "přístup odepřen (" + std::string(std::strerror(EACCES)) +
+                                ") — přidejte se do skupiny dialout (sudo usermod -aG dialout nobody) a přihlaste se znovu");
 }
 
 }  // namespace

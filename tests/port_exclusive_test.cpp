@@ -38,7 +38,7 @@ TEST(PosixExclusive, SecondProcessIsRefusedWhileTheFirstKeepsWorking)
         SCOPED_TRACE(as_user ? "as an ordinary user" : "as this user");
         const auto second = second_process_opens(pty.path(), as_user);
         EXPECT_EQ(second.exit_code, 1) << second.said;
-        EXPECT_EQ(second.said, "Device or resource busy");
+        EXPECT_EQ(second.said, "používá ho jiný program (Device or resource busy)");
         // The holder is undisturbed.
         EXPECT_TRUE(first.device->set_break(true));
         EXPECT_TRUE(first.device->set_break(false));
@@ -80,7 +80,7 @@ TEST(PosixExclusive, SecondOpenerIsRefusedBeforeItTouchesTheDevice)
     port::posix::ioctl_hook = saved;
 
     EXPECT_EQ(second.device, nullptr);
-    EXPECT_EQ(second.error, "Device or resource busy");
+    EXPECT_EQ(second.error, "používá ho jiný program (Device or resource busy)");
     EXPECT_EQ(ioctl_count::calls, 0);
     const int after = ::dup(0);
     EXPECT_EQ(after, next_fd) << "a descriptor was left open";
@@ -97,7 +97,7 @@ TEST(PosixExclusive, WithoutAClaimFileTheTtyLockStillRefuses)
     EXPECT_NE(first.device, nullptr) << first.error;
     const auto second = port::posix::open_tty(pty.path());
     EXPECT_EQ(second.device, nullptr);
-    EXPECT_EQ(second.error, "Device or resource busy");
+    EXPECT_EQ(second.error, "používá ho jiný program (Device or resource busy)");
     port::posix::set_lock_directory("/run/lock");
 }
 

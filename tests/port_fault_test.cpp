@@ -214,7 +214,7 @@ TEST(PosixFault, AdapterGoneBeforeItIsClaimedFailsTheOpenAndClosesOnce)
     adapter.pull_after(0, EIO);
     const auto opened = port::posix::open_tty(pty.path());
     EXPECT_EQ(opened.device, nullptr);
-    EXPECT_EQ(opened.error, "Input/output error");
+    EXPECT_EQ(opened.error, "chyba čtení nebo zápisu na zařízení (Input/output error)");
     ASSERT_GE(adapter.claimed_fd(), 0);
     EXPECT_EQ(adapter.closes(adapter.claimed_fd()), 1);
     EXPECT_FALSE(descriptor_open(adapter.claimed_fd()));

@@ -92,7 +92,7 @@ TEST(PosixTty, MissingDeviceFailsWithTheSystemReason)
     EXPECT_FALSE(port.open_error().empty());
     const auto opened = port::posix::open_tty("/dev/bodosvit-no-such-port");
     EXPECT_EQ(opened.device, nullptr);
-    EXPECT_EQ(opened.error, "No such file or directory");
+    EXPECT_EQ(opened.error, "neexistuje (No such file or directory) — zkuste SIM1–SIM9 (seznam portů: bodosvit-cli ports)");
 }
 
 TEST(PosixTty, PseudoTerminalOpensExclusivelyAndReleasesOnClose)
@@ -105,7 +105,7 @@ TEST(PosixTty, PseudoTerminalOpensExclusivelyAndReleasesOnClose)
     // A second open of the same device is refused, even for root.
     const auto second = port::posix::open_tty(pty.path());
     EXPECT_EQ(second.device, nullptr);
-    EXPECT_EQ(second.error, "Device or resource busy");
+    EXPECT_EQ(second.error, "používá ho jiný program (Device or resource busy)");
     // Break works on a pseudo-terminal; its modem lines do not exist.
     EXPECT_TRUE(first.device->set_break(true));
     EXPECT_TRUE(first.device->set_break(false));

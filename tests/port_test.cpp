@@ -1,5 +1,6 @@
 #include "port/device_names.h"
 #include "port/port.h"
+#include "port/system_error_text.h"
 #include "sim/virtual_chain.h"
 #include "support/fake_counter.h"
 #include "support/recording.h"
@@ -95,13 +96,19 @@ TEST_F(PortLines, OpeningLeavesTheLinesAtRest)
 
 TEST_F(PortLines, FailedOpensLeaveThePortClosedWithAReason)
 {
+    // None of these names a device: each says so and where the virtual ports are.
     for (const char* setting : {"COM", "", "XYZ9", "SIM0", "../etc/passwd"}) {
         SCOPED_TRACE(setting);
         EXPECT_EQ(port_.com_open(setting), 0);
         EXPECT_FALSE(port_.is_open());
-        EXPECT_FALSE(port_.open_error().empty());
+        EXPECT_TRUE(port_.open_error().starts_with("neexistuje (")) << port_.open_error();
+        EXPECT_TRUE(port_.open_error().ends_with(port::virtual_port_hint)) << port_.open_error();
         port_.dtr(1);  // harmless
     }
+    // A program without virtual chains refuses SIM4 the same way.
+    port::Port without_chains(counter_, nullptr);
+    EXPECT_EQ(without_chains.com_open("SIM4"), 0);
+    EXPECT_TRUE(without_chains.open_error().ends_with(port::virtual_port_hint)) << without_chains.open_error();
 }
 
 TEST_F(PortLines, InputsOfAVirtualChainReadOff)

@@ -88,11 +88,14 @@ TEST_F(Win32PortLines, FailedOpenReportsTheSystemsTextForItsErrorCode)
         const char* setting;
         const char* opened;  // the four characters CreateFileA is given
         DWORD code;
+        const char* words;  // the program's own, before the system's text
+        const char* after;  // what follows the system's text
     };
+    const char* const try_virtual = " — zkuste SIM1–SIM9 (seznam portů: bodosvit-cli ports)";
     const Case cases[] = {
-        {"XYZ9:9600,N,8,1", "XYZ9", ERROR_FILE_NOT_FOUND},
-        {"", "", ERROR_PATH_NOT_FOUND},
-        {"<>|*", "<>|*", ERROR_INVALID_NAME},
+        {"XYZ9:9600,N,8,1", "XYZ9", ERROR_FILE_NOT_FOUND, "neexistuje", try_virtual},
+        {"", "", ERROR_PATH_NOT_FOUND, "neexistuje", try_virtual},
+        {"<>|*", "<>|*", ERROR_INVALID_NAME, "neplatný název", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
@@ -104,7 +107,7 @@ TEST_F(Win32PortLines, FailedOpenReportsTheSystemsTextForItsErrorCode)
         EXPECT_EQ(GetLastError(), c.code);
         const std::string expected = system_text(c.code);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(port.open_error(), expected);
+        EXPECT_EQ(port.open_error(), std::string(c.words) + " (" + expected + ")" + c.after);
     }
     // A port that does not exist is looked for, never made.
     EXPECT_EQ(GetFileAttributesA("XYZ9"), INVALID_FILE_ATTRIBUTES);

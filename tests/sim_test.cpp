@@ -1,24 +1,13 @@
 #include "sim/max7219.h"
 #include "sim/virtual_chain.h"
+#include "support/chain_words.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void shift_word(sim::VirtualChain& chain, std::uint16_t word, std::uint64_t& t)
-{
-    for (int bit = 15; bit >= 0; --bit) {
-        chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, t++);
-        chain.drive(sim::Line::clk, true, t++);
-        chain.drive(sim::Line::clk, false, t++);
-    }
-}
-
-void load(sim::VirtualChain& chain, std::uint64_t& t)
-{
-    chain.drive(sim::Line::load, true, t++);
-    chain.drive(sim::Line::load, false, t++);
-}
+using testing_support::load;
+using testing_support::shift_word;
 
 TEST(ChipModel, PowerUpFollowsTheDataSheet)
 {

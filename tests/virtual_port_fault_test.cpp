@@ -21,7 +21,7 @@ TEST(VirtualExclusive, HeldSim4RefusesASecondOpenWithAReason)
 
     const auto second = port::open_virtual_port(*chain, bench.counter);
     EXPECT_EQ(second.device, nullptr);
-    EXPECT_EQ(second.error, "Device or resource busy");
+    EXPECT_EQ(second.error, "používá ho jiný program (Device or resource busy)");
 
     // The holder still drives the chain.
     port.dtr(1);
@@ -59,7 +59,7 @@ TEST(VirtualFault, UnpluggingAtAnyLineCallIsSurvivedAndReplugRecovers)
         port.com_close();
 
         EXPECT_EQ(port.com_open("SIM4"), 0);
-        EXPECT_EQ(port.open_error(), "No such device");
+        EXPECT_EQ(port.open_error(), "zařízení není připojeno (No such device)");
         chain->replug();
         ASSERT_GT(port.com_open("SIM4"), 0);
         EXPECT_FALSE(port.line_fault());

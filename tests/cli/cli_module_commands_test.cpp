@@ -128,7 +128,7 @@ TEST(CliPattern, AFileThatIsNoPatternSaysWhereAndSendsNothing)
          ""},
         {{"pattern", missing.string(), "-M", "1"},
          "",
-         "bodosvit-cli: OBRAZEC " + missing.string() + ": nelze otevřít: No such file or directory\n",
+         "bodosvit-cli: OBRAZEC " + missing.string() + ": nelze otevřít: neexistuje (No such file or directory)\n",
          ""},
         {{"run", "-"},
          "on\npattern " + bad.string() + " --module 1\non\n",

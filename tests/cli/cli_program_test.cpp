@@ -233,7 +233,8 @@ TEST(CliPort, APortThatCannotOpenOrFailsSaysSoAsThePanelDoes)
         GTEST_SKIP() << "/dev/ttyACM9 exists here";
     const Ended missing = run_cli({"--port", "acm9", "--modules", "1", "on"});
     EXPECT_EQ(missing.exit_code, cli::exit_code::cannot_open);
-    EXPECT_EQ(missing.err, "bodosvit-cli: ACM9 : NELZE OTEVŘÍT: No such file or directory\n");
+    EXPECT_EQ(missing.err, "bodosvit-cli: ACM9 : NELZE OTEVŘÍT: neexistuje (No such file or directory) — zkuste SIM1–SIM9 (seznam "
+              "portů: bodosvit-cli ports)\n");
 
     // A word is 54 line calls (25 a byte, 4 to latch): the adapter is pulled during the
     // second word, and the command ends there having latched the first.

@@ -25,8 +25,11 @@ namespace {
 using sim::Line;
 using testing_support::all_at_rest;
 
-// The system's text for a name that is neither a device nor a file.
-QString no_such_file_reason()
+// The open error for a name that is neither a device nor a file: the program's words,
+// the system's text, and where the virtual ports are.
+QString no_such_file_reason();
+
+QString no_such_file_system_text()
 {
 #ifdef _WIN32
     char* text = nullptr;
@@ -39,6 +42,12 @@ QString no_such_file_reason()
 #else
     return QString::fromLocal8Bit(std::strerror(ENOENT));
 #endif
+}
+
+QString no_such_file_reason()
+{
+    return QStringLiteral("neexistuje (") + no_such_file_system_text()
+           + QStringLiteral(") — zkuste SIM1–SIM9 (seznam portů: bodosvit-cli ports)");
 }
 
 TEST_F(WindowTest, StartsWithThePortClosedNothingSentAndTheRefreshRunning)
@@ -126,8 +135,8 @@ TEST_F(WindowTest, AFailedOpenSaysSoWithTheSystemsReason)
     const Case cases[] = {
         // Three characters name no device at all.
         {"COM", [] {}, no_such_file_reason()},
-        {"SIM4", [this] { chains.chain(4)->open(0); }, QStringLiteral("Device or resource busy")},
-        {"SIM4", [this] { chains.chain(4)->unplug_after(0); }, QStringLiteral("No such device")},
+        {"SIM4", [this] { chains.chain(4)->open(0); }, QStringLiteral("používá ho jiný program (Device or resource busy)")},
+        {"SIM4", [this] { chains.chain(4)->unplug_after(0); }, QStringLiteral("zařízení není připojeno (No such device)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);

@@ -73,7 +73,7 @@ TEST_F(PortFailure, PulledMidCommandEveryHandlerFinishesAndTheStatusSaysSo)
         EXPECT_EQ(port->virtual_chain(), nullptr);
         // Out of its socket it cannot be opened; back in, it opens at rest and works.
         click("Command8");
-        ASSERT_EQ(status(), QStringLiteral("SIM4 : NELZE OTEVŘÍT: No such device"));
+        ASSERT_EQ(status(), QStringLiteral("SIM4 : NELZE OTEVŘÍT: zařízení není připojeno (No such device)"));
         chain.replug();
         click("Command8");
         ASSERT_EQ(status(), QStringLiteral("SIM4 : OTEVŘEN"));
