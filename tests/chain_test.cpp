@@ -1,8 +1,8 @@
 #include "chain/commands.h"
 #include "chip/registers.h"
 #include "support/recording.h"
-#include "support/stopping_counter.h"
 #include "support/virtual_bench.h"
+#include "timing/stepping_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 namespace {
 
 using sim::Line;
-using testing_support::StoppingCounter;
 using testing_support::clocked_bits;
 using testing_support::pulses;
 using testing_support::VirtualBench;
@@ -163,7 +162,7 @@ TEST(PlaceWord, WordReachesModuleThreeBehindNoOps)
     chain::vystup(link, 10);
     chain::vystup(link, 15);
     chain::place_word(link, 4);
-    const auto& words = bench.chain().latches().back().words;
+    const auto words = bench.chain().latches().back().words;
     EXPECT_EQ(words[0], 0x0000);
     EXPECT_EQ(words[1], 0x0000);
     EXPECT_EQ(words[2], 0x0A0F);
@@ -198,7 +197,7 @@ TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
         EXPECT_THROW(chain::broadcast(link, chip::reg::shutdown, 1, 50), chain::PortFailed);
         EXPECT_EQ(bench.chain().line_calls(), good_calls);
         const std::uint64_t failed_at = bench.chain().events().empty() ? 0 : bench.chain().events().back().t_ns;
-        const std::uint64_t now = timing::ticks_to_ns(bench.counter.value_, bench.counter.frequency_);
+        const std::uint64_t now = timing::ticks_to_ns(bench.counter.peek(), bench.counter.frequency_hz());
         EXPECT_LT(now - failed_at, 1'000'000u) << "a wait ran after the failure";
         EXPECT_TRUE(bench.port.line_fault());
     }
@@ -211,7 +210,11 @@ TEST(Link, AStopEndsTheCommandAtTheNextWordBoundary)
     for (std::uint64_t stop_at : {1u, 500u, 2'345u, 7'777u}) {
         SCOPED_TRACE(stop_at);
         chain::Progress progress;
-        StoppingCounter counter(progress, stop_at);
+        timing::SteppingCounter counter(10'000'000, 100, 100);
+        counter.on_read([&progress, stop_at](std::uint64_t read) {
+            if (read == stop_at)
+                progress.request_stop();
+        });
         timing::Clock clock(counter);
         sim::VirtualChains chains;
         port::Port port(counter, &chains);

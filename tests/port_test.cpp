@@ -1,7 +1,7 @@
 #include "port/device_names.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/recording.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(PortNames, VirtualChainsAreSim1ToSim9)
 
 class PortLines : public ::testing::Test {
 protected:
-    testing_support::FakeCounter counter_;
+    timing::SteppingCounter counter_;
     sim::VirtualChains chains_;
     port::Port port_{counter_, &chains_};
     sim::VirtualChain* chain_ = chains_.chain(4);

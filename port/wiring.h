@@ -1,0 +1,26 @@
+#pragma once
+// Which port line carries each of the chip's serial pins. Chain commands speak CLK,
+// DIN, LOAD and DOUT; this value is the one place they meet DTR, RTS, TXD and the
+// inputs. Another wiring of the same adapter is another value of it.
+#include "chip/lines.h"
+
+#include <cstdint>
+
+namespace port {
+
+// The port's outputs; TXD is driven through the break condition.
+enum class Output : std::uint8_t { dtr, rts, txd };
+
+struct Wiring {
+    Output clk = Output::dtr;
+    Output din = Output::txd;
+    Output load = Output::rts;
+    chip::Input dout = chip::Input::cts;  // where the last module's DOUT comes back
+
+    bool operator==(const Wiring&) const = default;
+};
+
+// DTR = CLK, TXD in break = DIN, RTS = LOAD, DOUT on CTS.
+inline constexpr Wiring standard_wiring{};
+
+}  // namespace port
