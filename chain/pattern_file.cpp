@@ -1,7 +1,6 @@
 #include "chain/pattern_file.h"
 
 #include "chain/code_b_text.h"
-#include "chain/file_replace.h"
 #include "chain/utf8.h"
 
 #include <cerrno>
@@ -113,11 +112,6 @@ PatternRead load_pattern_file(const std::filesystem::path& path)
         return fault(0, 0, "nelze číst: " + std::generic_category().message(error));
     text.resize(read);
     return read_pattern(text);
-}
-
-std::optional<std::string> save_pattern_file(const std::filesystem::path& path, const Pattern& pattern)
-{
-    return replace_file(path, pattern_text(pattern));
 }
 
 std::string describe(const PatternFileError& error)

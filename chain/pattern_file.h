@@ -36,11 +36,6 @@ std::string pattern_text(const Pattern& pattern);
 // one is read only as far as its first fault.
 PatternRead load_pattern_file(const std::filesystem::path& path);
 
-// Writes a pattern file through a temporary file beside it that is renamed over the
-// old one only once it is whole and on the disk: a save that fails leaves the old file
-// as it was and no temporary file behind. The reason when it fails.
-std::optional<std::string> save_pattern_file(const std::filesystem::path& path, const Pattern& pattern);
-
 // "řádek 3, sloupec 5: …", or the reason alone for a fault of the whole file.
 std::string describe(const PatternFileError& error);
 

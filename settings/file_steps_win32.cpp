@@ -1,4 +1,4 @@
-#include "chain/file_steps.h"
+#include "settings/file_steps.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace chain::file_steps {
+namespace settings::file_steps {
 
 std::uint64_t process_id() { return static_cast<std::uint64_t>(GetCurrentProcessId()); }
 
@@ -66,4 +66,4 @@ std::optional<std::string> rename_over(const Temporary& temporary, const std::fi
     return std::system_category().message(static_cast<int>(GetLastError()));
 }
 
-}  // namespace chain::file_steps
+}  // namespace settings::file_steps

@@ -1,4 +1,4 @@
-#include "chain/file_steps.h"
+#include "settings/file_steps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace chain::file_steps {
+namespace settings::file_steps {
 namespace {
 std::string reason(int error) { return std::generic_category().message(error); }
 }  // namespace
@@ -76,4 +76,4 @@ std::optional<std::string> rename_over(const Temporary& temporary, const std::fi
     return std::nullopt;
 }
 
-}  // namespace chain::file_steps
+}  // namespace settings::file_steps
