@@ -1,6 +1,7 @@
 #include "chain/pattern_file.h"
 
 #include "chain/code_b_text.h"
+#include "chain/czech_count.h"
 #include "chain/utf8.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ constexpr std::size_t longest_file = byte_order_mark.size() + size * (size + 2);
 // "1 znak", "3 znaky", "5 znaků".
 std::string count_of(std::size_t n, const char* one, const char* few, const char* many)
 {
-    return std::to_string(n) + " " + (n == 1 ? one : n >= 2 && n <= 4 ? few : many);
+    return counted(n, {one, few, many});
 }
 
 PatternRead fault(std::size_t line, std::size_t column, std::string what)

@@ -1,5 +1,6 @@
 #include "panel/chain_window.h"
 
+#include "chain/czech_count.h"
 #include "panel/command_runner.h"
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
@@ -137,12 +138,7 @@ QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members)
 }
 
 // "1 modul", "3 moduly", "16 modulů" (after "na" as well).
-QString modules_text(int n)
-{
-    if (n == 1)
-        return QStringLiteral("1 modul");
-    return QStringLiteral("%1 %2").arg(n).arg(n >= 2 && n <= 4 ? QStringLiteral("moduly") : QStringLiteral("modulů"));
-}
+QString modules_text(int n) { return QString::fromStdString(chain::modules_text(n)); }
 
 // The recorder marks the record as it stands, which a command may be adding to.
 sim::CommandRecorder marked_recorder(const sim::VirtualChain& chain)
