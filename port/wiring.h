@@ -5,6 +5,7 @@
 #include "chip/lines.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace port {
 
@@ -22,5 +23,21 @@ struct Wiring {
 
 // DTR = CLK, TXD in break = DIN, RTS = LOAD, DOUT on CTS.
 inline constexpr Wiring standard_wiring{};
+
+constexpr std::string_view output_name(Output line)
+{
+    switch (line) {
+    case Output::dtr: return "DTR";
+    case Output::rts: return "RTS";
+    case Output::txd: return "TXD";
+    }
+    return "";
+}
+
+// The strip, the VCD and the texts name the standard wiring's lines from chip::lines.
+static_assert(output_name(standard_wiring.clk) == chip::info(chip::Line::clk).port_line &&
+              output_name(standard_wiring.din) == chip::info(chip::Line::din).port_line &&
+              output_name(standard_wiring.load) == chip::info(chip::Line::load).port_line &&
+              chip::input_name(standard_wiring.dout) == chip::info(chip::Line::dout).port_line);
 
 }  // namespace port

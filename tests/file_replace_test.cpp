@@ -2,12 +2,13 @@
 // the folder as they were.
 #include "settings/file_replace.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,17 +32,9 @@ void write_text(const fs::path& path, const std::string& text)
 
 const std::string heart_text = "..#..#..\n.##.###.\n########\n";
 
-// A folder of its own for each test, removed afterwards.
-class FileReplace : public ::testing::Test {
+// A folder of its own for each test.
+class FileReplace : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("bodosvit-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     // What the folder holds, by name.
     std::vector<std::string> listing() const
     {
@@ -51,8 +44,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path folder;
 };
 
 // A replacement that cannot be finished leaves the old file and the folder as they were.

@@ -2,11 +2,12 @@
 // wrong is told by line and column.
 #include "chain/pattern_file.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace {
@@ -18,19 +19,8 @@ void write_text(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A folder of its own for each test, removed afterwards.
-class PatternFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("bodosvit-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
-};
+// A folder of its own for each test.
+using PatternFiles = testing_support::TempFolderTest;
 
 const std::string heart_text = "..#..#..\n"
                                ".##.###.\n"

@@ -3,13 +3,14 @@
 // a user's settings.
 #include "settings/store.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,10 @@ using chip::Input;
 using settings::PortSettings;
 using settings::Settings;
 
-// A folder of its own for each test, removed afterwards.
-class SettingsStore : public ::testing::Test {
+// A folder of its own for each test.
+class SettingsStore : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("bodosvit-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    SettingsStore() : TempFolderTest(false) {}
 };
 
 Settings full_settings()
