@@ -17,7 +17,7 @@
 #include "figures.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/recording.h"
 #include "timing/clock.h"
 
@@ -56,15 +56,15 @@ struct VirtualRig {
     {
         chain->clear_record();
         chain::Link link(port, clock);
-        const std::uint64_t start = counter.value_;
+        const std::uint64_t start = counter.peek();
         command(link);
         const auto clocks = testing_support::pulses(chain->events(), sim::Line::clk).size();
         const auto loads = testing_support::pulses(chain->events(), sim::Line::load).size();
         return {static_cast<double>(clocks) / 16.0, static_cast<double>(loads),
-                static_cast<double>(counter.value_ - start) * 1000.0 / ticks_per_second};
+                static_cast<double>(counter.peek() - start) * 1000.0 / ticks_per_second};
     }
 
-    testing_support::FakeCounter counter{ticks_per_second, 0, 100};
+    timing::SteppingCounter counter{ticks_per_second, 0, 100};
     timing::Clock clock{counter};
     sim::VirtualChains chains;
     port::Port port{counter, &chains};

@@ -108,7 +108,6 @@ Measured measure(timing::Sleeper* sleeper, bool raise_priority)
         result.cpu_percent = cpu / wall.count() * 100.0;
         result.margin_ns = clock.sleep_margin().margin_ns();
 
-        const std::lock_guard hold(chain.mutex());
         const auto clocks = testing_support::pulses(chain.events(), sim::Line::clk);
         result.trace_ok = clocks.size() == broadcast_words * 16 && chain.violations().empty();
         for (const auto& pulse : clocks)

@@ -18,30 +18,30 @@ void shift_word(Link& link, std::uint8_t register_address, std::uint8_t value)
 
 void vystup(Link& link, std::uint8_t byte)
 {
-    link.rts(false);
+    link.load(false);
     for (unsigned mask = 128; mask > 0; mask /= 2) {
-        link.txd((mask & byte) > 0);
-        link.dtr(true);
+        link.din((mask & byte) > 0);
+        link.clk(true);
         link.wait_ms(clock_high_ms);
-        link.dtr(false);
+        link.clk(false);
     }
 }
 
 void latch(Link& link)
 {
-    link.rts(true);
+    link.load(true);
     link.wait_ms(load_ms);
-    link.rts(false);
-    link.dtr(false);
-    link.txd(false);
+    link.load(false);
+    link.clk(false);
+    link.din(false);
 }
 
 void shift_then_rest(Link& link, std::uint8_t byte)
 {
     vystup(link, byte);
-    link.rts(false);
-    link.dtr(false);
-    link.txd(false);
+    link.load(false);
+    link.clk(false);
+    link.din(false);
 }
 
 void broadcast(Link& link, std::uint8_t register_address, std::uint8_t value, std::uint64_t passes)

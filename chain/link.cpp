@@ -14,11 +14,13 @@ void check(bool succeeded)
 
 }  // namespace
 
-void Link::dtr(bool on) { check(port_.dtr(on ? 1 : 0)); }
+void Link::clk(bool on) { check(port_.set(wiring_.clk, on)); }
 
-void Link::rts(bool on) { check(port_.rts(on ? 1 : 0)); }
+void Link::din(bool on) { check(port_.set(wiring_.din, on)); }
 
-void Link::txd(bool on) { check(port_.txd(on ? 1 : 0)); }
+void Link::load(bool on) { check(port_.set(wiring_.load, on)); }
+
+bool Link::dout() { return input(wiring_.dout); }
 
 void Link::wait_ms(double ms) { clock_.wait_ms(ms); }
 
@@ -44,12 +46,7 @@ void Link::end_of_word()
         throw Stopped();
 }
 
-void Link::rest_lines() noexcept
-{
-    port_.dtr(0);
-    port_.rts(0);
-    port_.txd(0);
-}
+void Link::rest_lines() noexcept { port_.rest_lines(); }
 
 Outcome run(Link& link, const std::function<void(Link&)>& command)
 {

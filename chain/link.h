@@ -4,6 +4,7 @@
 // from elsewhere ends it at the next word boundary (Stopped), where the chips hold
 // only whole words.
 #include "chip/lines.h"
+#include "port/wiring.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace port {
 class Port;
-}
+}  // namespace port
 namespace timing {
 class Clock;
 }
@@ -47,17 +48,22 @@ private:
 
 class Link {
 public:
-    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr)
-        : port_(port), clock_(clock), progress_(progress)
+    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr,
+         const port::Wiring& wiring = port::standard_wiring)
+        : port_(port), clock_(clock), progress_(progress), wiring_(wiring)
     {
     }
 
-    // Exactly as the port's own calls; each throws PortFailed when the call fails.
-    void dtr(bool on);  // CLK
-    void rts(bool on);  // LOAD
-    void txd(bool on);  // DIN
+    // The chip's pins, each on the port line the wiring gives it; each throws
+    // PortFailed when the call fails.
+    void clk(bool on);
+    void din(bool on);
+    void load(bool on);
+    // The last module's DOUT where the wiring has it, read once.
+    bool dout();
     void wait_ms(double ms);
-    // One of the port's inputs, read once; throws PortFailed when the read fails.
+    // One of the port's inputs, read once, wherever DOUT is; throws PortFailed when
+    // the read fails.
     bool input(chip::Input which);
 
     // The command will send this many more words.
@@ -65,17 +71,19 @@ public:
     // A word has gone out whole; throws Stopped when a stop was asked for.
     void end_of_word();
 
-    // CLK, LOAD and DIN cleared, whatever the port says: for the way out of a command
-    // that failed or was stopped.
+    // Every line at rest, whatever the port says: for the way out of a command that
+    // failed or was stopped.
     void rest_lines() noexcept;
 
     port::Port& port() const { return port_; }
     timing::Clock& clock() const { return clock_; }
+    const port::Wiring& wiring() const { return wiring_; }
 
 private:
     port::Port& port_;
     timing::Clock& clock_;
     Progress* progress_;
+    port::Wiring wiring_;
 };
 
 enum class Outcome {

@@ -1,7 +1,7 @@
 #include "chain/pattern_file.h"
 
 #include "chain/code_b_text.h"
-#include "chain/file_replace.h"
+#include "chain/czech_count.h"
 #include "chain/utf8.h"
 #include "port/system_error_text.h"
 
@@ -25,7 +25,7 @@ constexpr std::size_t longest_frames_file = std::size_t{16} << 20;
 // "1 znak", "3 znaky", "5 znaků".
 std::string count_of(std::size_t n, const char* one, const char* few, const char* many)
 {
-    return std::to_string(n) + " " + (n == 1 ? one : n >= 2 && n <= 4 ? few : many);
+    return counted(n, {one, few, many});
 }
 
 // One picture of `width` × `height` starting at text[i] on line `first_line`. On success
@@ -213,11 +213,6 @@ FramesRead load_frames_file(const std::filesystem::path& path, unsigned width, u
     if (several && text.size() > longest)
         return {{}, {0, 0, "soubor je delší než " + std::to_string(longest_frames_file >> 20) + " MiB"}};
     return several ? read_frames(text, width, height) : read_frame(text, width, height);
-}
-
-std::optional<std::string> save_pattern_file(const std::filesystem::path& path, const Pattern& pattern)
-{
-    return replace_file(path, pattern_text(pattern));
 }
 
 std::string describe(const PatternFileError& error)

@@ -58,11 +58,6 @@ PatternRead load_pattern_file(const std::filesystem::path& path);
 // Reads a file of one frame, or, with `several`, of frames (up to 16 MiB).
 FramesRead load_frames_file(const std::filesystem::path& path, unsigned width, unsigned height, bool several);
 
-// Writes a pattern file through a temporary file beside it that is renamed over the
-// old one only once it is whole and on the disk: a save that fails leaves the old file
-// as it was and no temporary file behind. The reason when it fails.
-std::optional<std::string> save_pattern_file(const std::filesystem::path& path, const Pattern& pattern);
-
 // "řádek 3, sloupec 5: …", or the reason alone for a fault of the whole file.
 std::string describe(const PatternFileError& error);
 

@@ -5,6 +5,7 @@
 #include "chip/registers.h"
 #include "port/port.h"
 #include "timing/clock.h"
+#include "timing/stepping_counter.h"
 
 #include <algorithm>
 #include <functional>
@@ -52,8 +53,8 @@ LineFigures figures_of(std::vector<double> samples)
     return figures;
 }
 
-// A device that only counts the calls made on it, and a counter that jumps a second at
-// every read so that every wait ends at once: a command's line calls without its time.
+// A device that only counts the calls made on it; with a counter that jumps a second at
+// every read every wait ends at once: a command's line calls without its time.
 class CountingDevice final : public port::LineDevice {
 public:
     explicit CountingDevice(std::array<std::uint64_t, 3>& calls) : calls_(calls) {}
@@ -71,19 +72,10 @@ private:
     std::array<std::uint64_t, 3>& calls_;
 };
 
-class JumpingCounter final : public timing::Counter {
-public:
-    std::uint64_t frequency() override { return 1000; }
-    std::uint64_t now() override { return value_ += 1000; }
-
-private:
-    std::uint64_t value_ = 0;
-};
-
 std::array<std::uint64_t, 3> calls_of(const std::function<void(Link&)>& command)
 {
     std::array<std::uint64_t, 3> calls{};
-    JumpingCounter counter;
+    timing::SteppingCounter counter(1000, 1000, 1000);
     timing::Clock clock(counter);
     port::Port port(counter, nullptr);
     port::Opened opened;
@@ -217,26 +209,26 @@ bool Tester::run()
 {
     start_ms_ = now();
     plan(2 * max_modules_ + self_test_pattern().size() / group_bits);
-    link_.dtr(false);
+    link_.clk(false);
     try {
         do {
             if (groups_ == planned_)
                 plan(1);
             for (std::size_t byte = 0; byte < group_bits / 8; ++byte) {
-                timed(chip::Line::load, [&] { link_.rts(false); });
+                timed(chip::Line::load, [&] { link_.load(false); });
                 for (int k = 0; k < 8; ++k)
                     bit();
             }
             end_of_group();
         } while (!finished());
     } catch (const BreakRefused&) {
-        link_.dtr(false);
-        link_.rts(false);
+        link_.clk(false);
+        link_.load(false);
         return false;
     }
-    link_.txd(false);
-    link_.dtr(false);
-    link_.rts(false);
+    link_.din(false);
+    link_.clk(false);
+    link_.load(false);
     return true;
 }
 
@@ -245,10 +237,10 @@ void Tester::bit()
 {
     const bool one = expected(reads_.size());
     set_din(one);
-    timed(chip::Line::clk, [&] { link_.dtr(true); });
+    timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
     link_.wait_ms(clock_high_ms);
-    timed(chip::Line::clk, [&] { link_.dtr(false); });
+    timed(chip::Line::clk, [&] { link_.clk(false); });
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
     reads_.push_back(link_.input(report_.settings.input) ? 1 : 0);
@@ -261,10 +253,10 @@ void Tester::set_din(bool one)
 {
     set_ms_.push_back(now());
     try {
-        timed(chip::Line::din, [&] { link_.txd(one); });
+        timed(chip::Line::din, [&] { link_.din(one); });
     } catch (const PortFailed&) {
         port::Port& port = link_.port();
-        if (!one || !port.txd(0) || !port.input(report_.settings.input))
+        if (!one || !port.set(link_.wiring().din, false) || !port.input(report_.settings.input))
             throw;
         report_.din = DinBreak::refused;
         report_.echo = Echo::no_data;

@@ -190,16 +190,6 @@ std::string ratio(double expected, double nominal)
 
 }  // namespace
 
-std::string modules_text(int count)
-{
-    const auto n = static_cast<std::uint64_t>(count < 0 ? 0 : count);
-    if (n == 1)
-        return "1 modul";
-    if (n >= 2 && n <= 4)
-        return number(n) + " moduly";
-    return number(n) + " modulů";
-}
-
 std::vector<Finding> self_test_findings(const SelfTestReport& report, Outcome outcome)
 {
     std::vector<Finding> out;

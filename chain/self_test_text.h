@@ -1,6 +1,7 @@
 #pragma once
 // The chain test's report in plain Czech (UTF-8), one finding at a time with what to
 // check, and the adapter's figures: the same words for the dialog and the command line.
+#include "chain/czech_count.h"
 #include "chain/link.h"
 #include "chain/self_test.h"
 
@@ -30,8 +31,5 @@ std::vector<std::string> self_test_figures(const SelfTestReport& report);
 
 // Both as one text: findings with their checks, then the figures.
 std::string self_test_text(const SelfTestReport& report, Outcome outcome);
-
-// "1 modul", "3 moduly", "9 modulů".
-std::string modules_text(int count);
 
 }  // namespace chain

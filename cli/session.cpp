@@ -4,6 +4,7 @@
 #include "port/device_names.h"
 #include "sim/vcd.h"
 #include "timing/counter.h"
+#include "timing/stepping_counter.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,17 +19,6 @@
 
 namespace cli {
 namespace {
-
-// Virtual time for a virtual port: every read moves the clock on by a microsecond, so
-// the busy waits end at once while the record keeps every pulse at least its length.
-class VirtualTime final : public timing::Counter {
-public:
-    std::uint64_t frequency() override { return 1'000'000'000; }
-    std::uint64_t now() override { return now_ += 1'000; }
-
-private:
-    std::uint64_t now_ = 0;
-};
 
 // Words sent so far of the running command, on stderr: a line per change, or one line
 // rewritten in place on a terminal.
@@ -112,9 +102,7 @@ Session::Session(Settings settings, Streams streams, StopSource stop)
 Session::~Session()
 {
     if (port_ && port_->is_open()) {
-        port_->dtr(0);
-        port_->rts(0);
-        port_->txd(0);
+        port_->rest_lines();
         port_->com_close();
     }
 }
@@ -158,7 +146,9 @@ int Session::open()
                         "PRŮBĚH NELZE ULOŽIT: " + settings_.vcd_path + ": " + std::strerror(errno));
     }
     if (virtual_port && settings_.sim_fast) {
-        own_counter_ = std::make_unique<VirtualTime>();
+        // Virtual time: every read moves the clock on by a microsecond, so the busy
+        // waits end at once while the record keeps every pulse at least its length.
+        own_counter_ = std::make_unique<timing::SteppingCounter>(1'000'000'000, 1'000, 1'000);
         counter_ = own_counter_.get();
     } else {
         counter_ = &timing::platform_counter();
@@ -170,9 +160,7 @@ int Session::open()
 
     port_->com_open(settings_.port);
     // As the panel does right after opening: every output at rest.
-    port_->dtr(0);
-    port_->rts(0);
-    port_->txd(0);
+    port_->rest_lines();
     if (!port_->is_open())
         return fail(exit_code::cannot_open, settings_.port + " : NELZE OTEVŘÍT: " + port_->open_error());
     if (port_->line_fault())
@@ -182,16 +170,17 @@ int Session::open()
 
     chain_ = port_->virtual_chain();
     if (chain_) {
-        const std::lock_guard lock(chain_->mutex());
-        origin_ns_ = timing::now_ns(*counter_);
-        initial_ = chain_->levels();
-        chain_->clear_record();
-        if (settings_.sim_unplug_after)
-            chain_->unplug_after(*settings_.sim_unplug_after);
-        if (settings_.sim_adapter)
-            chain_->set_adapter(sim::adapter_of(*settings_.sim_adapter));
-        if (settings_.sim_input)
-            chain_->set_dout_wired(*settings_.sim_input);
+        chain_->with_lock([this](sim::ChainModel& chain) {
+            origin_ns_ = timing::now_ns(*counter_);
+            initial_ = chain.levels();
+            chain.clear_record();
+            if (settings_.sim_unplug_after)
+                chain.unplug_after(*settings_.sim_unplug_after);
+            if (settings_.sim_adapter)
+                chain.set_adapter(sim::adapter_of(*settings_.sim_adapter));
+            if (settings_.sim_input)
+                chain.set_dout_wired(*settings_.sim_input);
+        });
     }
     return exit_code::done;
 }
@@ -200,10 +189,11 @@ void Session::collect_record()
 {
     if (!chain_)
         return;
-    const std::lock_guard lock(chain_->mutex());
-    events_.insert(events_.end(), chain_->events().begin(), chain_->events().end());
-    latches_.insert(latches_.end(), chain_->latches().begin(), chain_->latches().end());
-    chain_->clear_record();
+    chain_->with_lock([this](sim::ChainModel& chain) {
+        events_.insert(events_.end(), chain.events().begin(), chain.events().end());
+        latches_.insert(latches_.end(), chain.latches().begin(), chain.latches().end());
+        chain.clear_record();
+    });
 }
 
 int Session::run_chain(const std::function<void(chain::Link&)>& command)
@@ -238,11 +228,7 @@ int Session::finish(int code)
     if (!chain_)
         return code;
     if (vcd_file_.is_open()) {
-        chip::Input wired = chip::Input::none;
-        {
-            const std::lock_guard lock(chain_->mutex());
-            wired = chain_->dout_wired();
-        }
+        const chip::Input wired = chain_->dout_wired();
         vcd_file_ << sim::vcd_text(events_, initial_, origin_ns_, wired);
         vcd_file_.close();
         if (!vcd_file_) {
@@ -254,7 +240,6 @@ int Session::finish(int code)
         }
     }
     if (!settings_.show.empty()) {
-        const std::lock_guard lock(chain_->mutex());
         streams_.out << render(settings_.show, chain_->chips(), latches_);
         streams_.out.flush();
     }

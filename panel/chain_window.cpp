@@ -1,5 +1,6 @@
 #include "panel/chain_window.h"
 
+#include "chain/czech_count.h"
 #include "panel/command_runner.h"
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
@@ -28,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -138,18 +138,12 @@ QWidget* group(QWidget* parent, std::initializer_list<QWidget*> members)
 }
 
 // "1 modul", "3 moduly", "16 modulů" (after "na" as well).
-QString modules_text(int n)
-{
-    if (n == 1)
-        return QStringLiteral("1 modul");
-    return QStringLiteral("%1 %2").arg(n).arg(n >= 2 && n <= 4 ? QStringLiteral("moduly") : QStringLiteral("modulů"));
-}
+QString modules_text(int n) { return QString::fromStdString(chain::modules_text(n)); }
 
 // The recorder marks the record as it stands, which a command may be adding to.
 sim::CommandRecorder marked_recorder(const sim::VirtualChain& chain)
 {
-    const std::lock_guard hold(chain.mutex());
-    return sim::CommandRecorder(chain);
+    return chain.with_lock([](const sim::ChainModel& model) { return sim::CommandRecorder(model); });
 }
 
 const QString last_command_title = QStringLiteral("PRŮBĚH POSLEDNÍHO PŘÍKAZU");
@@ -218,7 +212,7 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     dout_label->setBuddy(dout_);
     top->addWidget(group(content_, {dout_label, dout_}));
 
-    modules_ = new panel::ModulesView(chain_);
+    modules_ = new panel::ModulesView;
     auto* legend = new QLabel(QStringLiteral("Registry šestnáctkově: 1–8 číslice 0–7, 9 dekódování, A jas, "
                                              "B počet číslic, C provoz, F test displeje."),
                               content_);
@@ -300,18 +294,12 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &ChainWindow::askAndSaveWaveform);
     connect(adapter_, &QComboBox::activated, this, [this](int index) {
         const auto kind = static_cast<sim::AdapterKind>(adapter_->itemData(index).toInt());
-        {
-            const std::lock_guard hold(chain_.mutex());
-            chain_.set_adapter(sim::adapter_of(kind));
-        }
+        chain_.set_adapter(sim::adapter_of(kind));
         showWiring();
     });
     connect(dout_, &QComboBox::activated, this, [this](int index) {
         const auto input = static_cast<chip::Input>(dout_->itemData(index).toInt());
-        {
-            const std::lock_guard hold(chain_.mutex());
-            chain_.set_dout_wired(input);
-        }
+        chain_.set_dout_wired(input);
         showWiring();
     });
 
@@ -338,12 +326,13 @@ void ChainWindow::setCommandRunner(panel::CommandRunner* commands)
 // the time the window hears that one has ended, the next may be under way.
 void ChainWindow::commandBoundary(bool began)
 {
-    const std::lock_guard hold(chain_.mutex());
-    in_command_ = began;
-    if (began)
-        recorder_.mark();
-    else if (recorder_.end_command())
-        ++commands_cut_;
+    chain_.with_lock([this, began](const sim::ChainModel& chain) {
+        in_command_ = began;
+        if (began)
+            recorder_.mark(chain);
+        else if (recorder_.end_command(chain))
+            ++commands_cut_;
+    });
 }
 
 void ChainWindow::setPortName(const QString& name) { setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC ") + name); }
@@ -427,12 +416,12 @@ void ChainWindow::endOfCommand()
     if (commands_) {
         followCommand();
     } else {
-        std::optional<sim::Recording> ended;
-        {
-            const std::lock_guard hold(chain_.mutex());
-            if (recorder_.end_command())
-                ended = recorder_.last_command();
-        }
+        const std::optional<sim::Recording> ended =
+            chain_.with_lock([this](const sim::ChainModel& chain) -> std::optional<sim::Recording> {
+                if (recorder_.end_command(chain))
+                    return recorder_.last_command();
+                return std::nullopt;
+            });
         if (ended)
             showRecording(*ended, false);
     }
@@ -440,16 +429,15 @@ void ChainWindow::endOfCommand()
 }
 
 // The running command so far, while it has driven the lines; once it has ended, the
-// whole of it. Copied out under the mutex, drawn after it.
+// whole of it. Copied out under the chain's lock, drawn after it.
 void ChainWindow::followCommand()
 {
     std::optional<sim::Recording> shown;
     bool running = false;
-    {
-        const std::lock_guard hold(chain_.mutex());
-        if (in_command_ && chain_.revision() != followed_revision_) {
-            followed_revision_ = chain_.revision();
-            sim::Recording so_far = recorder_.since_mark();
+    chain_.with_lock([&](const sim::ChainModel& chain) {
+        if (in_command_ && chain.revision() != followed_revision_) {
+            followed_revision_ = chain.revision();
+            sim::Recording so_far = recorder_.since_mark(chain);
             if (!so_far.empty()) {
                 shown = std::move(so_far);
                 running = true;
@@ -459,7 +447,7 @@ void ChainWindow::followCommand()
             commands_shown_ = commands_cut_;
             shown = recorder_.last_command();
         }
-    }
+    });
     if (shown)
         showRecording(*shown, running);
 }
@@ -484,13 +472,8 @@ QString ChainWindow::progressText() const { return commands_ ? panel::progress_s
 // The choosers and the strip show what the chain has now, whoever set it.
 void ChainWindow::showWiring()
 {
-    sim::Adapter adapter;
-    chip::Input wired = chip::Input::none;
-    {
-        const std::lock_guard hold(chain_.mutex());
-        adapter = chain_.adapter();
-        wired = chain_.dout_wired();
-    }
+    const auto [adapter, wired] = chain_.with_lock(
+        [](const sim::ChainModel& chain) { return std::pair(chain.adapter(), chain.dout_wired()); });
     int kind_index = -1;  // an adapter none of the choices describes
     for (int i = 0; i < adapter_->count(); ++i)
         if (sim::adapter_of(static_cast<sim::AdapterKind>(adapter_->itemData(i).toInt())) == adapter)
@@ -510,11 +493,9 @@ void ChainWindow::showWiring()
 void ChainWindow::refresh()
 {
     // Only while no command runs: the runner's thread stamps its calls with times read
-    // before it takes the mutex, and the record's times never go backwards.
+    // before it takes the chain's lock, and the record's times never go backwards.
     if (counter_ && (!commands_ || commands_->idle())) {
-        const std::uint64_t now = timing::now_ns(*counter_);
-        const std::lock_guard hold(chain_.mutex());
-        chain_.settle(now);
+        chain_.settle(timing::now_ns(*counter_));
     }
     if (commands_)
         followCommand();
@@ -522,13 +503,15 @@ void ChainWindow::refresh()
     showWiring();
 
     const int had = modules_->modules();
-    {
-        const std::lock_guard hold(chain_.mutex());
-        if (chain_.revision() == seen_revision_)
-            return;
-        seen_revision_ = chain_.revision();
-        modules_->chainChanged();
-    }
+    const bool changed = chain_.with_lock([this](const sim::ChainModel& chain) {
+        if (chain.revision() == seen_revision_)
+            return false;
+        seen_revision_ = chain.revision();
+        modules_->chainChanged(chain.chips());
+        return true;
+    });
+    if (!changed)
+        return;
     if (modules_->modules() == had)
         return;
     splitter_->updateGeometry();  // it would pass the news on only later
@@ -543,11 +526,7 @@ const sim::Recording& ChainWindow::lastCommand() const { return waveform_->recor
 
 std::string ChainWindow::waveformVcd() const
 {
-    chip::Input wired = chip::Input::none;
-    {
-        const std::lock_guard hold(chain_.mutex());
-        wired = chain_.dout_wired();
-    }
+    const chip::Input wired = chain_.dout_wired();
     const auto& command = lastCommand();
     return sim::vcd_text(command.events, command.initial, command.origin_ns(), wired);
 }
@@ -589,15 +568,12 @@ void ChainWindow::powerCycle(std::uint32_t seed)
     const int modules = module_count_->value();
     const int had = modules_->modules();
     const auto rewire = [chain = &chain_, modules, seed, clone] {
-        const std::lock_guard hold(chain->mutex());
         chain->rewire(modules, clone ? sim::PowerUp::clone : sim::PowerUp::datasheet, seed);
     };
     if (!commands_) {
         rewire();
-        {
-            const std::lock_guard hold(chain_.mutex());
-            recorder_.mark();  // the next command starts afresh, at rest
-        }
+        // The next command starts afresh, at rest.
+        chain_.with_lock([this](const sim::ChainModel& chain) { recorder_.mark(chain); });
         poweredUp(clone, had);
         return;
     }

@@ -5,6 +5,7 @@
 // chooses the adapter between port and chain and where DOUT is wired back, and follows
 // the panel's command as it runs.
 #include "sim/recording.h"
+#include "sim/virtual_chain.h"
 
 #include <QPointer>
 #include <QString>

@@ -146,7 +146,7 @@ ModuleGrid grid_for(QSize space, int modules, Face face, const ModuleMetrics& me
     return scrolled;
 }
 
-ModulesView::ModulesView(const sim::VirtualChain& chain, QWidget* parent) : QAbstractScrollArea(parent), chain_(chain)
+ModulesView::ModulesView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -192,15 +192,15 @@ void ModulesView::resizeTo(int modules)
     shown_.resize(count);
 }
 
-void ModulesView::chainChanged()
+void ModulesView::chainChanged(const sim::ChipChain& chips)
 {
-    if (chain_.modules() != modules()) {
-        resizeTo(chain_.modules());
+    if (chips.modules() != modules()) {
+        resizeTo(chips.modules());
         updateGeometry();
         layOut();
     }
     for (int m = 1; m <= modules(); ++m) {
-        const auto& chip = chain_.chips().module(m);
+        const auto& chip = chips.module(m);
         const auto index = static_cast<std::size_t>(m - 1);
         shown_[index] = sim::display_of(chip);
         if (chip.registers == shown_registers_[index] && !register_text_[index][0].text().isEmpty())

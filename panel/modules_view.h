@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace sim {
-class VirtualChain;
+class ChipChain;
 }
 
 namespace panel {
@@ -71,13 +71,13 @@ ModuleGrid grid_for(QSize space, int modules, Face face, const ModuleMetrics& me
 class ModulesView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit ModulesView(const sim::VirtualChain& chain, QWidget* parent = nullptr);
+    explicit ModulesView(QWidget* parent = nullptr);
 
     void setFace(Face face);
     Face face() const { return face_; }
-    // Takes what the chips show and hold now, and the chain's length. The caller holds
-    // the chain's mutex; painting never looks at the chain itself.
-    void chainChanged();
+    // Takes what the chips show and hold now, and the chain's length, from a chain the
+    // caller holds locked; painting never looks at the chain itself.
+    void chainChanged(const sim::ChipChain& chips);
     int modules() const { return static_cast<int>(shown_.size()); }
 
     const ModuleMetrics& metrics() const { return metrics_; }
@@ -118,7 +118,6 @@ private:
     int panelWidth() const { return 8 * cell_ + 2 * pad_; }
     int panelHeight() const;
 
-    const sim::VirtualChain& chain_;
     Face face_ = Face::matrix;
     QFont caption_font_;
     QFont register_font_;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <filesystem>
@@ -162,9 +163,13 @@ bool PatternMenu::openFile(const QString& path)
 
 bool PatternMenu::saveFile(const QString& path)
 {
-    if (const auto failed = chain::save_pattern_file(path_of(path), grid_pattern(terminal_))) {
+    // Written beside the old file and renamed over it only once whole.
+    QSaveFile file(path);
+    const std::string text = chain::pattern_text(grid_pattern(terminal_));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
         tell(QStringLiteral("ULOŽIT OBRAZEC"), QStringLiteral("%1\nnelze uložit: %2\n\nPůvodní soubor zůstal, jak byl.")
-                                                   .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failed)));
+                                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     remember(path);

@@ -225,9 +225,7 @@ void Terminal::connect_handlers()
 // The window's own line calls, made only while no command runs.
 void Terminal::clear_lines()
 {
-    port_.dtr(0);
-    port_.rts(0);
-    port_.txd(0);
+    port_.rest_lines();
 }
 
 void Terminal::close_port()

@@ -66,6 +66,25 @@ bool Port::rts(std::int16_t state) { return !com_handle || remember(com_handle->
 
 bool Port::txd(std::int16_t state) { return !com_handle || remember(com_handle->set_break(state == 1)); }
 
+bool Port::set(Output line, bool on)
+{
+    const std::int16_t state = on ? 1 : 0;
+    switch (line) {
+    case Output::dtr: return dtr(state);
+    case Output::rts: return rts(state);
+    case Output::txd: return txd(state);
+    }
+    return false;
+}
+
+bool Port::rest_lines()
+{
+    const bool dtr_cleared = dtr(0);
+    const bool rts_cleared = rts(0);
+    const bool txd_cleared = txd(0);
+    return dtr_cleared && rts_cleared && txd_cleared;
+}
+
 std::optional<std::uint32_t> Port::read_status()
 {
     if (!com_handle)

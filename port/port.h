@@ -3,6 +3,7 @@
 // used as a small digital port. No byte is ever sent or received through it.
 #include "chip/lines.h"
 #include "port/line_device.h"
+#include "port/wiring.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +42,11 @@ public:
     bool dtr(std::int16_t state);  // CLK
     bool rts(std::int16_t state);  // LOAD
     bool txd(std::int16_t state);  // DIN, through the break condition
+    // One output by name, set or cleared, as the three calls above.
+    bool set(Output line, bool on);
+    // Every output cleared, DTR, RTS then TXD, whatever each call says: the lines' rest,
+    // in every wiring. False when any call failed.
+    bool rest_lines();
 
     // The inputs, each read once; a failed read reads as all off and counts as a
     // failed line call (line_fault).

@@ -11,11 +11,7 @@ namespace {
 class VirtualPort final : public LineDevice {
 public:
     VirtualPort(sim::VirtualChain& chain, timing::Counter& counter) : chain_(chain), counter_(counter) {}
-    ~VirtualPort() override
-    {
-        const std::lock_guard hold(chain_.mutex());
-        chain_.close();
-    }
+    ~VirtualPort() override { chain_.close(); }
     VirtualPort(const VirtualPort&) = delete;
     VirtualPort& operator=(const VirtualPort&) = delete;
 
@@ -26,16 +22,17 @@ public:
     std::optional<std::uint32_t> modem_status() override
     {
         const std::uint64_t t_ns = timing::now_ns(counter_);
-        const std::lock_guard hold(chain_.mutex());
-        if (chain_.unplugged())
-            return std::nullopt;
-        chain_.settle(t_ns);
-        std::uint32_t status = 0;
-        if (chain_.input(chip::Input::cts)) status |= ms_cts_on;
-        if (chain_.input(chip::Input::dsr)) status |= ms_dsr_on;
-        if (chain_.input(chip::Input::ri)) status |= ms_ring_on;
-        if (chain_.input(chip::Input::dcd)) status |= ms_rlsd_on;
-        return status;
+        return chain_.with_lock([t_ns](sim::ChainModel& chain) -> std::optional<std::uint32_t> {
+            if (chain.unplugged())
+                return std::nullopt;
+            chain.settle(t_ns);
+            std::uint32_t status = 0;
+            if (chain.input(chip::Input::cts)) status |= ms_cts_on;
+            if (chain.input(chip::Input::dsr)) status |= ms_dsr_on;
+            if (chain.input(chip::Input::ri)) status |= ms_ring_on;
+            if (chain.input(chip::Input::dcd)) status |= ms_rlsd_on;
+            return status;
+        });
     }
 
 private:
@@ -44,19 +41,13 @@ private:
     // USB control transfer blocks the caller, and the line changes as it returns.
     bool drive(sim::Line line, bool on)
     {
-        std::uint64_t call_ns = 0;
-        {
-            const std::lock_guard hold(chain_.mutex());
-            call_ns = chain_.adapter().line_call_ns;
-        }
+        const std::uint64_t call_ns = chain_.adapter().line_call_ns;
         if (call_ns > 0) {
             const std::uint64_t start = timing::now_ns(counter_);
             while (timing::now_ns(counter_) - start < call_ns) {
             }
         }
-        const std::uint64_t t_ns = timing::now_ns(counter_);
-        const std::lock_guard hold(chain_.mutex());
-        return chain_.drive(line, on, t_ns);
+        return chain_.drive(line, on, timing::now_ns(counter_));
     }
 
     sim::VirtualChain& chain_;
@@ -68,15 +59,16 @@ private:
 Opened open_virtual_port(sim::VirtualChain& chain, timing::Counter& counter)
 {
     Opened result;
-    const std::lock_guard hold(chain.mutex());
-    if (chain.unplugged()) {
-        result.error = errno_text(ENODEV);  // the adapter is unplugged
+    const std::uint64_t t_ns = timing::now_ns(counter);
+    result.error = chain.with_lock([t_ns](sim::ChainModel& model) -> std::string {
+        if (model.unplugged())
+            return errno_text(ENODEV);  // the adapter is unplugged
+        if (!model.open(t_ns))
+            return errno_text(EBUSY);
+        return {};
+    });
+    if (!result.error.empty())
         return result;
-    }
-    if (!chain.open(timing::now_ns(counter))) {
-        result.error = errno_text(EBUSY);
-        return result;
-    }
     result.device = std::make_unique<VirtualPort>(chain, counter);
     result.handle = 0x5100 + chain.modules();  // any positive value serves; this one reads "SIM"
     result.chain = &chain;

@@ -1,7 +1,7 @@
 #pragma once
 // What the lines of a virtual chain did during one command, cut out of its record, for
 // a viewer and for a saved VCD file.
-#include "sim/virtual_chain.h"
+#include "sim/chain_model.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,29 +24,29 @@ struct Recording {
 
 // Marks the chain's record at the end of every command and cuts out what the lines did
 // since the mark: the last command. The record may be trimmed or cleared in between;
-// the mark is then found again by its time.
+// the mark is then found again by its time. Each call reads the chain it is handed,
+// which a shared chain hands out under its lock (VirtualChain::with_lock).
 class CommandRecorder {
 public:
     // Marks the record as it stands: what comes after is the next command.
-    explicit CommandRecorder(const VirtualChain& chain);
+    explicit CommandRecorder(const ChainModel& chain);
 
     // Starts the next command here, dropping what the lines did since the last mark
     // (as after a power cycle, which clears the record and rests the lines).
-    void mark();
+    void mark(const ChainModel& chain);
     // A command has ended: what the lines did since the mark becomes the last command,
     // and the next starts here. A command that drove nothing leaves the last one in
     // place; the result says whether it changed.
-    bool end_command();
+    bool end_command(const ChainModel& chain);
     // What the lines did since the mark, as end_command would take it now: the command
     // so far, while it runs. The mark stays where it is.
-    Recording since_mark() const;
+    Recording since_mark(const ChainModel& chain) const;
 
     const Recording& last_command() const { return last_; }
 
 private:
-    std::size_t first_event_after_mark() const;
+    std::size_t first_event_after_mark(const ChainModel& chain) const;
 
-    const VirtualChain& chain_;
     std::size_t mark_count_ = 0;  // events in the record at the mark
     std::uint64_t mark_t_ns_ = 0;  // the time of the last of them
     LineLevels mark_levels_;

@@ -1,144 +1,81 @@
 #pragma once
-// A chain of MAX7219 modules behind a virtual port: it takes the three line levels,
-// records every line call with its time, feeds the chips, remembers what each LOAD
-// latched, and notes every breach of the protocol's rules. The last module's DOUT is
-// recorded too, and can be wired back to one of the port's inputs; the adapter in
-// between may bend what the chips see and what the port reads (sim/adapter.h).
-// A chain is not guarded on its own: where one thread drives it and another looks at
-// it, both hold mutex() around every call (the virtual port does for its calls).
-#include "chip/lines.h"
-#include "sim/adapter.h"
-#include "sim/max7219.h"
+// A virtual chain shared between threads: the command thread drives it through a
+// virtual port while a viewer looks at it. The model is reachable only under the
+// chain's own lock, either one operation at a time or through with_lock, so no caller
+// can forget to take it.
+#include "sim/chain_model.h"
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
+#include <type_traits>
+#include <utility>
 
 namespace sim {
 
-using chip::Line;
-using chip::LineLevels;
-
-struct LineEvent {
-    std::uint64_t t_ns;
-    Line line;
-    bool level;
-};
-
-struct LatchedWords {
-    std::uint64_t t_ns;
-    std::vector<std::uint16_t> words;  // what module 1, 2, … took
-};
-
-// The rules of the chips' serial interface that a driver can break.
-enum class Rule : std::uint8_t {
-    din_changed_during_clk,  // DIN changed while CLK was high
-    load_rose_during_clk,    // LOAD rose while CLK was high
-    clk_rose_during_load,    // CLK rose while LOAD was high
-};
-
-struct Violation {
-    std::uint64_t t_ns;
-    Rule rule;
-};
-
-// "DIN changed while CLK was high" and the like.
-std::string describe(const Violation& violation);
-
 class VirtualChain {
 public:
-    // The record keeps the newest events; older ones are dropped past this size.
-    static constexpr std::size_t record_limit = 1u << 20;
-    // The longest chain a virtual port can have.
-    static constexpr int max_modules = 64;
+    static constexpr std::size_t record_limit = ChainModel::record_limit;
+    static constexpr int max_modules = ChainModel::max_modules;
 
-    explicit VirtualChain(int modules);
+    explicit VirtualChain(int modules) : model_(modules) {}
+    VirtualChain(const VirtualChain&) = delete;
+    VirtualChain& operator=(const VirtualChain&) = delete;
 
-    int modules() const { return chips_.modules(); }
-    std::mutex& mutex() const { return mutex_; }
+    // Runs `fn` with the model locked, for steps that must see one consistent state.
+    // What it returns leaves the lock, so it must not point into the model.
+    template <class Fn> decltype(auto) with_lock(Fn&& fn)
+    {
+        using Result = std::invoke_result_t<Fn, ChainModel&>;
+        static_assert(!std::is_reference_v<Result> && !std::is_pointer_v<Result>,
+                      "the model must not outlive the lock");
+        const std::lock_guard hold(mutex_);
+        return std::forward<Fn>(fn)(model_);
+    }
+    template <class Fn> decltype(auto) with_lock(Fn&& fn) const
+    {
+        using Result = std::invoke_result_t<Fn, const ChainModel&>;
+        static_assert(!std::is_reference_v<Result> && !std::is_pointer_v<Result>,
+                      "the model must not outlive the lock");
+        const std::lock_guard hold(mutex_);
+        return std::forward<Fn>(fn)(model_);
+    }
 
-    // Port side. One open at a time, like a real port; opening leaves the lines at rest.
+    // Single operations, each under the lock; see ChainModel for what they do.
+    // The records and the chips come back as copies taken under the lock.
+    int modules() const;
     bool open(std::uint64_t t_ns);
     void close();
-    bool is_open() const { return open_; }
-    // One call on an output line; false, with nothing changed, once the adapter is
-    // unplugged or when the adapter refuses it (break on an adapter without one).
-    // What the adapter did by itself since the last call is applied first.
+    bool is_open() const;
     bool drive(Line line, bool level, std::uint64_t t_ns);
-    // The level on each of the chips' pins: what the adapter puts out on CLK, DIN and
-    // LOAD, and the last module's DOUT (it changes on the falling CLK edge).
-    bool level(Line line) const { return levels_[line]; }
-    const LineLevels& levels() const { return levels_; }
-    // Applies what the adapter does by itself up to `t_ns` (a break that ends on its
-    // own), with its own time in the record. Times handed in never go backwards.
+    bool level(Line line) const;
+    LineLevels levels() const;
     void settle(std::uint64_t t_ns);
-
-    // The adapter between port and chain; a new one takes effect from the next call
-    // (a break pulse already running keeps its end). Kept across power cycles.
-    void set_adapter(const Adapter& adapter) { adapter_ = adapter; }
-    const Adapter& adapter() const { return adapter_; }
-    // The input the last module's DOUT is wired to (CTS unless changed; none leaves it
-    // open). Kept across power cycles.
-    void set_dout_wired(chip::Input input) { dout_wired_ = input; }
-    chip::Input dout_wired() const { return dout_wired_; }
-    // What the port reads on an input: DOUT where it is wired, low where nothing is,
-    // turned over by an adapter with inverted inputs. False for Input::none.
+    void set_adapter(const Adapter& adapter);
+    Adapter adapter() const;
+    void set_dout_wired(chip::Input input);
+    chip::Input dout_wired() const;
     bool input(chip::Input input) const;
-    // Successful line calls since the record was last cleared: the record also holds
-    // DOUT's changes and the adapter's own, so it is not a count of calls.
-    std::uint64_t line_calls() const { return line_calls_; }
-
-    // Fault injection: after `calls` more successful line calls every call fails,
-    // as when a USB adapter is pulled; replug() brings it back.
+    std::uint64_t line_calls() const;
     void unplug_after(std::uint64_t calls);
     void replug();
-    bool unplugged() const { return calls_left_ == 0; }
-
-    // Power cycle: chips power up, lines low, record cleared, adapter plugged in.
+    bool unplugged() const;
     void reset(PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
-    // A power cycle with another number of modules, 1 .. max_modules.
     void rewire(int modules, PowerUp mode = PowerUp::datasheet, std::uint32_t seed = 1);
     // The chips as they were kept while no program drove them (as read from a saved
     // state), in place of a power-up: lines low, record cleared, adapter plugged in.
     // Up to max_modules of them are taken.
     void restore(const ChipChain& chips);
     void clear_record();
-
-    const std::vector<LineEvent>& events() const { return events_; }
-    const std::vector<LatchedWords>& latches() const { return latches_; }
-    const std::vector<Violation>& violations() const { return violations_; }
-    const ChipChain& chips() const { return chips_; }
-    ChipChain& chips() { return chips_; }
-    // Bumped on every change, so a viewer knows when to redraw.
-    std::uint64_t revision() const { return revision_; }
+    std::vector<LineEvent> events() const;
+    std::vector<LatchedWords> latches() const;
+    std::vector<Violation> violations() const;
+    ChipChain chips() const;
+    std::uint64_t revision() const;
 
 private:
-    void note(Rule rule, std::uint64_t t_ns);
-    void record(Line line, bool on, std::uint64_t t_ns);
-    bool adapter_puts_out(bool break_set, std::uint64_t t_ns);
-    void power_cycled();
-    template <class T> static void keep_newest(std::vector<T>& record);
-
-    static constexpr std::uint64_t no_end = UINT64_MAX;
-
     mutable std::mutex mutex_;
-    ChipChain chips_;
-    bool open_ = false;
-    LineLevels levels_;
-    Adapter adapter_;
-    chip::Input dout_wired_ = chip::Input::cts;
-    bool break_set_ = false;         // as the port last asked
-    std::uint64_t din_ends_ = no_end;  // when DIN drops by itself, if it will
-    std::uint64_t line_calls_ = 0;
-    std::uint64_t calls_left_ = UINT64_MAX;
-    std::uint64_t revision_ = 0;
-    std::vector<LineEvent> events_;
-    std::vector<LatchedWords> latches_;
-    std::vector<std::uint16_t> spare_words_;  // where the next LOAD's words go
-    std::vector<Violation> violations_;
+    ChainModel model_;
 };
 
 // The chains behind "SIM1" .. "SIM9", each made on first use with n modules and kept as

@@ -1,18 +1,21 @@
 #include "chain/commands.h"
 #include "chip/registers.h"
+#include "port/port.h"
 #include "support/recording.h"
-#include "support/stopping_counter.h"
 #include "support/virtual_bench.h"
+#include "timing/stepping_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 #include <limits>
 
 namespace {
 
 using sim::Line;
-using testing_support::StoppingCounter;
 using testing_support::clocked_bits;
 using testing_support::pulses;
 using testing_support::VirtualBench;
@@ -163,7 +166,7 @@ TEST(PlaceWord, WordReachesModuleThreeBehindNoOps)
     chain::vystup(link, 10);
     chain::vystup(link, 15);
     chain::place_word(link, 4);
-    const auto& words = bench.chain().latches().back().words;
+    const auto words = bench.chain().latches().back().words;
     EXPECT_EQ(words[0], 0x0000);
     EXPECT_EQ(words[1], 0x0000);
     EXPECT_EQ(words[2], 0x0A0F);
@@ -198,7 +201,7 @@ TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
         EXPECT_THROW(chain::broadcast(link, chip::reg::shutdown, 1, 50), chain::PortFailed);
         EXPECT_EQ(bench.chain().line_calls(), good_calls);
         const std::uint64_t failed_at = bench.chain().events().empty() ? 0 : bench.chain().events().back().t_ns;
-        const std::uint64_t now = timing::ticks_to_ns(bench.counter.value_, bench.counter.frequency_);
+        const std::uint64_t now = timing::ticks_to_ns(bench.counter.peek(), bench.counter.frequency_hz());
         EXPECT_LT(now - failed_at, 1'000'000u) << "a wait ran after the failure";
         EXPECT_TRUE(bench.port.line_fault());
     }
@@ -211,7 +214,11 @@ TEST(Link, AStopEndsTheCommandAtTheNextWordBoundary)
     for (std::uint64_t stop_at : {1u, 500u, 2'345u, 7'777u}) {
         SCOPED_TRACE(stop_at);
         chain::Progress progress;
-        StoppingCounter counter(progress, stop_at);
+        timing::SteppingCounter counter(10'000'000, 100, 100);
+        counter.on_read([&progress, stop_at](std::uint64_t read) {
+            if (read == stop_at)
+                progress.request_stop();
+        });
         timing::Clock clock(counter);
         sim::VirtualChains chains;
         port::Port port(counter, &chains);
@@ -228,6 +235,78 @@ TEST(Link, AStopEndsTheCommandAtTheNextWordBoundary)
             EXPECT_EQ(latches[i].words[0], ((i % 8) + 1) << 8) << "word " << i;
         EXPECT_TRUE(testing_support::all_at_rest(*chains.chain(3)));
     }
+}
+
+// The port's calls as a device sees them: "DTR1", "RTS0", "BRK1", and each read.
+class CallLog final : public port::LineDevice {
+public:
+    explicit CallLog(std::vector<std::string>& calls) : calls_(calls) {}
+    bool set_dtr(bool on) override { return log("DTR", on); }
+    bool set_rts(bool on) override { return log("RTS", on); }
+    bool set_break(bool on) override { return log("BRK", on); }
+    std::optional<std::uint32_t> modem_status() override
+    {
+        calls_.push_back("READ");
+        return port::ms_dsr_on;
+    }
+
+private:
+    bool log(const char* line, bool on)
+    {
+        calls_.push_back(std::string(line) + (on ? "1" : "0"));
+        return true;
+    }
+    std::vector<std::string>& calls_;
+};
+
+std::vector<std::string> calls_of_word(const port::Wiring& wiring, bool* dout = nullptr)
+{
+    std::vector<std::string> calls;
+    timing::SteppingCounter counter;
+    timing::Clock clock(counter);
+    port::Port port(counter, nullptr);
+    port::Opened opened;
+    opened.device = std::make_unique<CallLog>(calls);
+    opened.handle = 1;
+    port.open_device(std::move(opened));
+    clock.timer_init();
+    chain::Link link(port, clock, nullptr, wiring);
+    chain::vystup(link, 0x80);
+    chain::latch(link);
+    if (dout)
+        *dout = link.dout();
+    link.rest_lines();
+    return calls;
+}
+
+// The roles reach the port lines the wiring names and no others; the standard
+// wiring makes the very calls the form always made, in their order.
+TEST(Link, EachRoleGoesToTheLineItsWiringNames)
+{
+    std::vector<std::string> standard = {"RTS0", "BRK1", "DTR1", "DTR0"};
+    for (int bit = 1; bit < 8; ++bit)
+        standard.insert(standard.end(), {"BRK0", "DTR1", "DTR0"});
+    standard.insert(standard.end(), {"RTS1", "RTS0", "DTR0", "BRK0", "READ", "DTR0", "RTS0", "BRK0"});
+    bool dout = true;
+    EXPECT_EQ(calls_of_word(port::standard_wiring, &dout), standard);
+    EXPECT_FALSE(dout) << "DOUT is read on CTS by default";
+
+    // Another wiring moves only the roles: DIN on RTS and LOAD on TXD, DOUT on DSR.
+    const port::Wiring moved{.clk = port::Output::dtr, .din = port::Output::rts, .load = port::Output::txd, .dout = chip::Input::dsr};
+    std::vector<std::string> expected;
+    for (const std::string& call : standard) {
+        std::string to = call;
+        if (call.starts_with("RTS"))
+            to = "BRK" + call.substr(3);
+        else if (call.starts_with("BRK"))
+            to = "RTS" + call.substr(3);
+        expected.push_back(to);
+    }
+    // The rest is every line cleared in one order, whatever the wiring.
+    expected.erase(expected.end() - 3, expected.end());
+    expected.insert(expected.end(), {"DTR0", "RTS0", "BRK0"});
+    EXPECT_EQ(calls_of_word(moved, &dout), expected);
+    EXPECT_TRUE(dout) << "DOUT is read on DSR";
 }
 
 }  // namespace

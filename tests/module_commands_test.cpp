@@ -96,7 +96,7 @@ TEST(WriteModule, BytesLeftInTheChainAreNotLatched)
     for (int byte : {0x01, 0xFF, 0x02, 0xFF, 0x03})  // two words and a half, never latched
         chain::shift_then_rest(link, static_cast<std::uint8_t>(byte));
     chain::write_module(link, 2, 4, chain::Word{chip::reg::digit(7), 0x81});
-    const auto& words = bench.chain().latches().back().words;
+    const auto words = bench.chain().latches().back().words;
     EXPECT_EQ(words, (std::vector<std::uint16_t>{0x0000, 0x0881, 0x0000, 0x0000}));
     EXPECT_EQ(sim::display_of(bench.module(2)).lit[7], 0x81);
     for (int m : {1, 3, 4})

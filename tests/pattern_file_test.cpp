@@ -1,56 +1,26 @@
-// Pattern files: what is read back is what was saved, every way a file can be wrong is
-// told by line and column, and a save that fails leaves the old file as it was.
+// Pattern files: what is read back is what was written, and every way a file can be
+// wrong is told by line and column.
 #include "chain/pattern_file.h"
+
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_text(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A folder of its own for each test, removed afterwards.
-class PatternFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("bodosvit-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // What the folder holds, by name.
-    std::vector<std::string> listing() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path folder;
-};
+// A folder of its own for each test.
+using PatternFiles = testing_support::TempFolderTest;
 
 const std::string heart_text = "..#..#..\n"
                                ".##.###.\n"
@@ -84,12 +54,11 @@ TEST_F(PatternFiles, SavedPatternsReadBackTheSame)
         patterns.push_back(pattern);
     }
     for (const chain::Pattern& pattern : patterns) {
-        ASSERT_EQ(chain::save_pattern_file(path, pattern), std::nullopt);
+        write_text(path, chain::pattern_text(pattern));
         const chain::PatternRead read = chain::load_pattern_file(path);
         ASSERT_TRUE(read.pattern) << chain::describe(read.error);
         EXPECT_EQ(*read.pattern, pattern);
     }
-    EXPECT_EQ(listing(), std::vector<std::string>{"obrazec.txt"});  // no temporary file left
 }
 
 // Files from other editors: CR LF, no line end after the last row, a byte order mark.
@@ -200,39 +169,6 @@ TEST_F(PatternFiles, AFileThatCannotBeReadSaysWhy)
     ASSERT_FALSE(missing.pattern);
     EXPECT_EQ(missing.error.line, 0u);
     EXPECT_EQ(chain::describe(missing.error).rfind("nelze otevřít: ", 0), 0u) << chain::describe(missing.error);
-}
-
-// A save that cannot be finished leaves the old file and the folder as they were.
-TEST_F(PatternFiles, AFailedSaveLeavesTheOldFileWhole)
-{
-    const fs::path path = folder / "obrazec.txt";
-    write_text(path, heart_text);
-    chain::Pattern full;
-    full.columns.fill(0xFF);
-
-    // Into a folder that does not exist: the temporary file cannot be made.
-    EXPECT_TRUE(chain::save_pattern_file(folder / "neni" / "obrazec.txt", full));
-    // Over a folder: the temporary file is written whole, the rename fails.
-    fs::create_directory(folder / "slozka");
-    fs::create_directory(folder / "slozka" / "uvnitr");
-    EXPECT_TRUE(chain::save_pattern_file(folder / "slozka", full));
-    EXPECT_TRUE(fs::is_directory(folder / "slozka" / "uvnitr"));
-
-    EXPECT_EQ(file_text(path), heart_text);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"obrazec.txt", "slozka"}));
-}
-
-TEST_F(PatternFiles, ASaveReplacesTheOldFile)
-{
-    const fs::path path = folder / "obrazec.txt";
-    write_text(path, "stary obsah, delsi nez novy obrazec by byl, aby bylo videt, ze se nezkratil jen zacatek\n");
-    chain::Pattern pattern;
-    pattern.set(0, 0, true);
-    ASSERT_EQ(chain::save_pattern_file(path, pattern), std::nullopt);
-    std::string expected = "#.......\n";
-    for (int row = 2; row <= 8; ++row)
-        expected += "........\n";
-    EXPECT_EQ(file_text(path), expected);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "port/device_posix.h"
 #include "port/port.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/pseudo_terminal.h"
 #include "support/session.h"
 #include "timing/clock.h"
@@ -111,7 +111,7 @@ private:
 
 // A port with a fast clock: waits end after a few reads of a counter that moves 1 ms a read.
 struct TtyPort {
-    testing_support::FakeCounter counter{10'000'000, 0, 10'000};
+    timing::SteppingCounter counter{10'000'000, 0, 10'000};
     timing::Clock clock{counter};
     port::Port port{counter, nullptr};
 

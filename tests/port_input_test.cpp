@@ -100,11 +100,11 @@ TEST(PortInputs, SlowAdapterBlocksEachLineCallForItsTimeOnThePortsCounter)
 
     // Pulses lengthen by the calls: CLK high is the 1 ms wait plus the falling call.
     auto link = bench.link();
-    link.dtr(false);
+    link.clk(false);
     bench.chain().clear_record();
-    link.dtr(true);
+    link.clk(true);
     link.wait_ms(1.0);
-    link.dtr(false);
+    link.clk(false);
     const auto& events = bench.chain().events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_GE(events[1].t_ns - events[0].t_ns, 2'000'000u);

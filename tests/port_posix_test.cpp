@@ -1,7 +1,7 @@
 #include "port/device_names.h"
 #include "port/device_posix.h"
 #include "port/port.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(PosixConsole, Com1IsRefusedWhenTtyS0IsTheConsole)
 {
     // Never opens the device: the refusal comes first.
     TempConsoleList list("tty0 ttyS0\n");
-    testing_support::FakeCounter counter;
+    timing::SteppingCounter counter;
     port::Port port(counter, nullptr);
     EXPECT_EQ(port.com_open("COM1:9600,N,8,1"), 0);
     EXPECT_NE(port.open_error().find("/dev/ttyS0"), std::string::npos) << port.open_error();
@@ -86,7 +86,7 @@ TEST(PosixConsole, Com1IsRefusedWhenTtyS0IsTheConsole)
 TEST(PosixTty, MissingDeviceFailsWithTheSystemReason)
 {
     TempConsoleList list("");
-    testing_support::FakeCounter counter;
+    timing::SteppingCounter counter;
     port::Port port(counter, nullptr);
     EXPECT_EQ(port.com_open("USB9"), 0);  // no USB adapters on a build machine
     EXPECT_FALSE(port.open_error().empty());

@@ -2,7 +2,7 @@
 #include "port/port.h"
 #include "port/system_error_text.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/recording.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(PortNames, VirtualChainsAreSim1ToSim9)
 
 class PortLines : public ::testing::Test {
 protected:
-    testing_support::FakeCounter counter_;
+    timing::SteppingCounter counter_;
     sim::VirtualChains chains_;
     port::Port port_{counter_, &chains_};
     sim::VirtualChain* chain_ = chains_.chain(4);

@@ -5,8 +5,8 @@
 #include "chain/self_test_text.h"
 #include "sim/adapter.h"
 #include "support/recording.h"
-#include "support/stopping_counter.h"
 #include "support/virtual_bench.h"
+#include "timing/stepping_counter.h"
 #include "timing/clock.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ using chain::DinBreak;
 using chain::Echo;
 using chip::Input;
 using sim::AdapterKind;
-using testing_support::StoppingCounter;
 using testing_support::VirtualBench;
 
 constexpr std::array<Input, 4> inputs = {Input::cts, Input::dsr, Input::dcd, Input::ri};
@@ -233,7 +232,11 @@ TEST(SelfTest, StopEndsItAtAGroupBoundaryWithNothingLatchedAndTheLinesAtRest)
     for (std::uint64_t stop_at : {1u, 50'000u, 113'000u, 118'000u}) {
         SCOPED_TRACE(stop_at);
         chain::Progress watch;
-        StoppingCounter counter(watch, stop_at);
+        timing::SteppingCounter counter(10'000'000, 100, 100);
+        counter.on_read([&watch, stop_at](std::uint64_t read) {
+            if (read == stop_at)
+                watch.request_stop();
+        });
         timing::Clock clock(counter);
         sim::VirtualChains chains;
         port::Port port(counter, &chains);

@@ -181,7 +181,7 @@ TEST(ChipDisplay, DisplayTestLightsEverythingWithoutTouchingRegisters)
     EXPECT_EQ(module2_after.lit, module2_before.lit);
     EXPECT_EQ(module2_after.brightness, 2u);
     EXPECT_EQ(sim::display_of(chain.chips().module(1)).lit, (std::array<std::uint8_t, 8>{}));
-    const auto& module1 = chain.chips().module(1);
+    const auto module1 = chain.chips().module(1);
     for (unsigned address = 1; address <= 0xC; ++address)
         EXPECT_EQ(module1.reg(address), module1_registers.reg(address)) << address;
 }
@@ -198,7 +198,7 @@ TEST(ChipDisplay, PowerUpStates)
     int testing = 0;
     int digits_set = 0;
     for (int module = 1; module <= 9; ++module) {
-        const auto& chip = chain.chips().module(module);
+        const auto chip = chain.chips().module(module);
         const auto shown = sim::display_of(chip);
         if (chip.testing()) {
             ++testing;

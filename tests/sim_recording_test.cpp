@@ -2,7 +2,7 @@
 // started from and the words latched during it, also when the record was trimmed or
 // cleared since the last mark.
 #include "sim/recording.h"
-#include "sim/virtual_chain.h"
+#include "sim/chain_model.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ struct ChainOnLines {
     }
 
     std::uint64_t t = 1'000 * ms;
-    sim::VirtualChain chain;
+    sim::ChainModel chain;
 };
 
 // Events in a form that compares and prints.
@@ -76,7 +76,7 @@ TEST(CommandRecorder, ACommandIsWhatTheLinesDidSinceTheMark)
 
     const std::size_t before = lines.chain.events().size();
     lines.send({0x0C01, 0x0B07});
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     const sim::Recording& command = recorder.last_command();
     EXPECT_EQ(command.modules, 2);
     EXPECT_EQ(plain(command.events), plain(lines.events_from(before)));
@@ -94,14 +94,14 @@ TEST(CommandRecorder, ACommandIsWhatTheLinesDidSinceTheMark)
     lines.drive(Line::din, true);
     lines.drive(Line::clk, true);
     lines.drive(Line::clk, false);
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     EXPECT_EQ(recorder.last_command().events.size(), 3u);
     EXPECT_TRUE(recorder.last_command().latches.empty()) << "no LOAD in this command";
     EXPECT_FALSE(recorder.last_command().initial[sim::Line::din]);
 
     // Its bits latch with the LOAD of the command after it.
     lines.load();
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     EXPECT_TRUE(recorder.last_command().initial[sim::Line::din]);
     ASSERT_EQ(recorder.last_command().latches.size(), 1u);
 }
@@ -113,50 +113,50 @@ TEST(CommandRecorder, TheCommandSoFarGrowsFromTheMark)
     ChainOnLines lines(2);
     lines.send({0x0A01, 0x0A02});
     sim::CommandRecorder recorder(lines.chain);
-    EXPECT_TRUE(recorder.since_mark().empty());
+    EXPECT_TRUE(recorder.since_mark(lines.chain).empty());
     const std::size_t before = lines.chain.events().size();
 
     lines.drive(Line::din, true);
     lines.drive(Line::clk, true);
     lines.drive(Line::clk, false);
-    const sim::Recording early = recorder.since_mark();
+    const sim::Recording early = recorder.since_mark(lines.chain);
     EXPECT_EQ(plain(early.events), plain(lines.events_from(before)));
     EXPECT_TRUE(early.latches.empty());
     EXPECT_EQ(early.modules, 2);
 
     lines.send({0x0C01});
-    const sim::Recording later = recorder.since_mark();
+    const sim::Recording later = recorder.since_mark(lines.chain);
     EXPECT_EQ(plain(later.events), plain(lines.events_from(before)));
     EXPECT_EQ(later.latches.size(), 1u);
     EXPECT_EQ(later.initial, early.initial);
     EXPECT_TRUE(recorder.last_command().empty()) << "still running";
 
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     EXPECT_EQ(plain(recorder.last_command().events), plain(later.events));
-    EXPECT_TRUE(recorder.since_mark().empty()) << "the next command has done nothing yet";
+    EXPECT_TRUE(recorder.since_mark(lines.chain).empty()) << "the next command has done nothing yet";
 }
 
 TEST(CommandRecorder, ACommandThatDroveNothingLeavesTheLastOne)
 {
     ChainOnLines lines(1);
     sim::CommandRecorder recorder(lines.chain);
-    EXPECT_FALSE(recorder.end_command()) << "nothing yet";
+    EXPECT_FALSE(recorder.end_command(lines.chain)) << "nothing yet";
     EXPECT_TRUE(recorder.last_command().empty());
 
     lines.send({0x0F01});
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     const std::vector<LineEvent> shown = recorder.last_command().events;
-    EXPECT_FALSE(recorder.end_command());
+    EXPECT_FALSE(recorder.end_command(lines.chain));
     EXPECT_EQ(plain(recorder.last_command().events), plain(shown));
     EXPECT_EQ(recorder.last_command().latches.size(), 1u);
 
     // A new mark drops what the lines did before it, as after a power cycle.
     lines.drive(Line::din, true);
-    recorder.mark();
-    EXPECT_FALSE(recorder.end_command());
+    recorder.mark(lines.chain);
+    EXPECT_FALSE(recorder.end_command(lines.chain));
     EXPECT_EQ(plain(recorder.last_command().events), plain(shown));
     lines.drive(Line::load, true);
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     EXPECT_EQ(plain(recorder.last_command().events), plain(lines.events_from(lines.chain.events().size() - 1)));
     EXPECT_TRUE(recorder.last_command().initial[sim::Line::din]);
 }
@@ -170,7 +170,7 @@ TEST(CommandRecorder, FindsTheMarkInAClearedRecord)
     sim::CommandRecorder recorder(lines.chain);
     lines.chain.clear_record();
     lines.send({0x0A06});
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     EXPECT_EQ(plain(recorder.last_command().events), plain(lines.events_from(0)));
     ASSERT_EQ(recorder.last_command().latches.size(), 1u);
     EXPECT_EQ(recorder.last_command().latches[0].words, std::vector<std::uint16_t>{0x0A06});
@@ -179,7 +179,7 @@ TEST(CommandRecorder, FindsTheMarkInAClearedRecord)
 TEST(CommandRecorder, FindsTheMarkInATrimmedRecord)
 {
     // DIN toggled with CLK low: a record filled fast, with nothing for the chips.
-    constexpr std::size_t half = sim::VirtualChain::record_limit / 2;
+    constexpr std::size_t half = sim::ChainModel::record_limit / 2;
     ChainOnLines lines(1);
     for (std::size_t i = 0; i < half + 100; ++i)
         lines.drive(Line::din, i % 2 == 0);
@@ -190,7 +190,7 @@ TEST(CommandRecorder, FindsTheMarkInATrimmedRecord)
     // The older half went, and with it as many events as the mark counted.
     ASSERT_EQ(lines.chain.events().size(), half + 100);
     ASSERT_LE(lines.chain.events().front().t_ns, mark_t);
-    ASSERT_TRUE(recorder.end_command());
+    ASSERT_TRUE(recorder.end_command(lines.chain));
     const auto& command = recorder.last_command();
     ASSERT_EQ(command.events.size(), half);
     EXPECT_GT(command.events.front().t_ns, mark_t);

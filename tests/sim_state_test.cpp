@@ -95,9 +95,11 @@ protected:
 // A chain that has been sent something: module 2 of 4 switched on and brightest.
 void switch_on_module_2(sim::VirtualChain& chain)
 {
-    chain.chips().module(2).set(chip::reg::shutdown, 1);
-    chain.chips().module(2).set(chip::reg::intensity, 15);
-    chain.chips().module(3).shift = 0x0A05;
+    chain.with_lock([](sim::ChainModel& model) {
+        model.chips().module(2).set(chip::reg::shutdown, 1);
+        model.chips().module(2).set(chip::reg::intensity, 15);
+        model.chips().module(3).shift = 0x0A05;
+    });
 }
 
 TEST_F(SimState, ASavedChainComesBackInTheNextRun)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using testing_support::load;
@@ -138,6 +141,51 @@ TEST(VirtualChain, RewiringChangesTheLengthAndPowersUpAfresh)
     EXPECT_EQ(chain.modules(), sim::VirtualChain::max_modules);
     chain.rewire(0);
     EXPECT_EQ(chain.modules(), 1);
+}
+
+// The model is reachable only under the chain's lock: there is no mutex to forget.
+template <class Chain> constexpr bool hands_out_a_mutex = requires(Chain& chain) { chain.mutex(); };
+static_assert(!hands_out_a_mutex<sim::VirtualChain>);
+
+// One thread drives while another looks, as the command thread and the chain window
+// do: every look sees one consistent moment, the record in time order and ending in
+// the levels the chain holds, and nothing is lost.
+TEST(VirtualChain, ADriverAndALookerShareTheChainThroughItsLock)
+{
+    sim::VirtualChain chain(2);
+    ASSERT_TRUE(chain.open(0));
+    constexpr int words = 200;
+    std::atomic<bool> done = false;
+    std::thread driver([&] {
+        std::uint64_t t = 1;
+        for (int w = 0; w < words; ++w) {
+            shift_word(chain, static_cast<std::uint16_t>(0x0100 + w), t);
+            load(chain, t);
+        }
+        done = true;
+    });
+    std::size_t looks = 0;
+    bool consistent = true;
+    while (!done || looks == 0) {
+        consistent = chain.with_lock([](const sim::ChainModel& model) {
+                         sim::LineLevels replayed;
+                         std::uint64_t last_t = 0;
+                         for (const auto& event : model.events()) {
+                             if (event.t_ns < last_t)
+                                 return false;
+                             last_t = event.t_ns;
+                             replayed[event.line] = event.level;
+                         }
+                         return replayed == model.levels() && model.latches().size() * (16 * 3 + 2) <= model.line_calls();
+                     }) &&
+                     consistent;
+        ++looks;
+    }
+    driver.join();
+    EXPECT_TRUE(consistent);
+    EXPECT_EQ(chain.latches().size(), static_cast<std::size_t>(words));
+    EXPECT_EQ(chain.line_calls(), static_cast<std::uint64_t>(words) * (16 * 3 + 2));
+    EXPECT_TRUE(chain.violations().empty());
 }
 
 }  // namespace

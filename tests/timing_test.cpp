@@ -1,4 +1,4 @@
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "timing/clock.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 #include <limits>
 #include <vector>
 
-using testing_support::FakeCounter;
+using timing::SteppingCounter;
 
 namespace {
 
 TEST(Clock, TenMegahertzCounterGivesATenthOfAMicrosecondPerTick)
 {
-    FakeCounter counter(10'000'000, 5'000, 0);
+    SteppingCounter counter(10'000'000, 5'000, 0);
     timing::Clock clock(counter);
     clock.timer_init();
     EXPECT_DOUBLE_EQ(clock.ms_per_tick(), 0.0001);
@@ -24,7 +24,7 @@ TEST(Clock, TenMegahertzCounterGivesATenthOfAMicrosecondPerTick)
 
 TEST(Clock, ZeroFrequencyKeepsTheDefaultScale)
 {
-    FakeCounter counter(0, 1'000, 1'000);
+    SteppingCounter counter(0, 1'000, 1'000);
     timing::Clock clock(counter);
     clock.timer_init();
     EXPECT_DOUBLE_EQ(clock.ms_per_tick(), timing::Clock::default_ms_per_tick);
@@ -35,7 +35,7 @@ TEST(Clock, ZeroFrequencyKeepsTheDefaultScale)
 
 TEST(Clock, UncalibratedClockCountsFromTheOriginAtTheDefaultScale)
 {
-    FakeCounter counter(10'000'000, 1'193'180, 0);
+    SteppingCounter counter(10'000'000, 1'193'180, 0);
     timing::Clock clock(counter);
     EXPECT_NEAR(clock.timer_ms(), 1'000.0, 1e-6);
     EXPECT_DOUBLE_EQ(clock.ms_per_tick(), timing::Clock::default_ms_per_tick);
@@ -43,13 +43,13 @@ TEST(Clock, UncalibratedClockCountsFromTheOriginAtTheDefaultScale)
 
 TEST(Clock, InitRestartsNearZeroAndNeverNegative)
 {
-    FakeCounter counter(10'000'000, 123'456'789, 10);
+    SteppingCounter counter(10'000'000, 123'456'789, 10);
     timing::Clock clock(counter);
     clock.timer_init();
     const double first = clock.timer_ms();
     EXPECT_GE(first, 0.0);
     EXPECT_LT(first, 0.01);
-    counter.value_ += 50'000'000;  // five seconds later
+    counter.advance(50'000'000);  // five seconds later
     EXPECT_GT(clock.timer_ms(), 4'999.0);
     clock.timer_init();
     const double again = clock.timer_ms();
@@ -73,14 +73,14 @@ TEST(Clock, WaitsSpanningHalfCrossingsAndWrapsLastTheirNominalTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeCounter counter(10'000'000, c.start, 100);
+        SteppingCounter counter(10'000'000, c.start, 100);
         timing::Clock clock(counter);
         clock.timer_init();
-        const std::uint64_t before = counter.value_;
+        const std::uint64_t before = counter.peek();
         clock.wait_ms(1.0);
-        const std::uint64_t ticks = counter.value_ - before;  // wraps like the clock does
+        const std::uint64_t ticks = counter.peek() - before;  // wraps like the clock does
         EXPECT_GE(ticks, 10'000u);
-        EXPECT_LE(ticks, 10'000u + 3 * counter.step_);
+        EXPECT_LE(ticks, 10'000u + 3 * counter.step());
         EXPECT_GE(clock.timer_ms(), 1.0);
     }
 }
@@ -89,12 +89,12 @@ TEST(Clock, ZeroNegativeAndNanWaitsReturnAfterOneMoreRead)
 {
     for (double ms : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(ms);
-        FakeCounter counter(10'000'000, 0, 100);
+        SteppingCounter counter(10'000'000, 0, 100);
         timing::Clock clock(counter);
         clock.timer_init();
-        counter.reads_ = 0;
+        const std::uint64_t reads = counter.reads();
         clock.wait_ms(ms);
-        EXPECT_EQ(counter.reads_, 2u);  // t0, then one check beyond it
+        EXPECT_EQ(counter.reads() - reads, 2u);  // t0, then one check beyond it
     }
 }
 
@@ -117,13 +117,13 @@ TEST(Clock, WaitNeverEndsEarlyOnThePlatformCounter)
 // the test chooses, as a scheduler that wakes the thread late would.
 class FakeSleeper final : public timing::Sleeper {
 public:
-    explicit FakeSleeper(FakeCounter& counter) : counter_(counter) {}
+    explicit FakeSleeper(SteppingCounter& counter) : counter_(counter) {}
 
     void sleep_ns(std::uint64_t ns) override
     {
         asked_ns.push_back(ns);
         const std::uint64_t slept = early ? ns / 2 : ns + overrun_ns;
-        counter_.value_ += slept * counter_.frequency_ / 1'000'000'000u;
+        counter_.advance(slept * counter_.frequency_hz() / 1'000'000'000u);
     }
 
     std::uint64_t overrun_ns = 0;
@@ -131,7 +131,7 @@ public:
     std::vector<std::uint64_t> asked_ns;
 
 private:
-    FakeCounter& counter_;
+    SteppingCounter& counter_;
 };
 
 // 10 MHz, 1 µs a read: a spin of n µs takes about n reads.
@@ -144,16 +144,16 @@ struct SleepingClock {
     // Waits `ms` and returns how long it took, in counter ticks, and how many reads it spun.
     std::uint64_t wait(double ms, std::uint64_t* spun_reads = nullptr)
     {
-        const std::uint64_t before = counter.value_;
+        const std::uint64_t before = counter.peek();
         const std::size_t sleeps = sleeper.asked_ns.size();
-        const std::uint64_t reads = counter.reads_;
+        const std::uint64_t reads = counter.reads();
         clock.wait_ms(ms);
         if (spun_reads)
-            *spun_reads = counter.reads_ - reads - (sleeper.asked_ns.size() - sleeps);
-        return counter.value_ - before;
+            *spun_reads = counter.reads() - reads - (sleeper.asked_ns.size() - sleeps);
+        return counter.peek() - before;
     }
 
-    FakeCounter counter{10'000'000, 0, 10};
+    SteppingCounter counter{10'000'000, 0, 10};
     FakeSleeper sleeper{counter};
     timing::Clock clock{counter, &sleeper};
 };
@@ -178,7 +178,7 @@ TEST(HybridWait, SleepsAllButTheLearntMarginAndNeverEndsEarly)
         std::uint64_t spun = 0;
         const std::uint64_t took = c.wait(10.0, &spun);
         EXPECT_GE(took, 100'000u);
-        EXPECT_LE(took, 100'000u + 3 * c.counter.step_);  // no later than a spinning wait
+        EXPECT_LE(took, 100'000u + 3 * c.counter.step());  // no later than a spinning wait
         const std::uint64_t spin_us = (expected_margin - seen_overrun) / 1000;
         EXPECT_GE(spun, spin_us - 2);
         EXPECT_LE(spun, spin_us + 3);
@@ -249,11 +249,10 @@ TEST(HybridWait, SleepsOnlyWhenThereIsTimeToSleep)
     for (double ms : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), 0.5}) {
         SCOPED_TRACE(ms);
         SleepingClock c;
-        c.counter.reads_ = 0;
         c.clock.wait_ms(ms);
         EXPECT_TRUE(c.sleeper.asked_ns.empty());
     }
-    FakeCounter counter(10'000'000, 0, 10);
+    SteppingCounter counter(10'000'000, 0, 10);
     FakeSleeper sleeper(counter);
     timing::Clock uncalibrated(counter, &sleeper);
     uncalibrated.wait_ms(1.0);

@@ -27,7 +27,7 @@ TEST_F(WindowTest, AWordTypedByHandReachesTheChosenModuleBehindNoOpWords)
 
     EXPECT_EQ(chain.chips().module(3).reg(chip::reg::intensity), 0x0F);
     ASSERT_EQ(chain.latches().size(), 1u);
-    const auto& words = chain.latches().back().words;
+    const auto words = chain.latches().back().words;
     EXPECT_EQ(words[0], 0x0000);
     EXPECT_EQ(words[1], 0x0000);
     EXPECT_EQ(words[2], 0x0A0F);

@@ -108,10 +108,7 @@ TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
     click("Command5");
     ASSERT_TRUE(counter.wait_held());
     QTest::mouseClick(shown->findChild<QAbstractButton*>("powerCycle"), Qt::LeftButton);
-    {
-        const std::lock_guard hold(chain.mutex());
-        EXPECT_EQ(chain.modules(), 3) << "never during a command";
-    }
+    EXPECT_EQ(chain.modules(), 3) << "never during a command";
     counter.release();
     finish_commands();
     EXPECT_EQ(commands_run, 2);
@@ -139,10 +136,7 @@ TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
     EXPECT_EQ(chain_window()->findChild<QSpinBox*>("moduleCount")->value(), 16);
 
     // Rewired by whoever else shares the chain: the window follows at its next look.
-    {
-        const std::lock_guard hold(chain.mutex());
-        chain.rewire(5);
-    }
+    chain.rewire(5);
     window->Timer1_Timer();
     EXPECT_EQ(chain_window()->modulesView().modules(), 5);
     EXPECT_EQ(chain_window()->findChild<QSpinBox*>("moduleCount")->value(), 5);
@@ -252,17 +246,13 @@ TEST_F(AttachedChainWindowTest, TheChoicesStayWithTheirChain)
 TEST_F(AttachedChainWindowTest, ABreakThatEndsByItselfShowsAtTheNextRefresh)
 {
     sim::VirtualChain& chain = open_chain(1);
-    {
-        const std::lock_guard hold(chain.mutex());
-        chain.set_adapter(sim::adapter_of(sim::AdapterKind::slow_break));
-    }
+    chain.set_adapter(sim::adapter_of(sim::AdapterKind::slow_break));
     type_into("Text4", "1");
     click("Command5");  // 0x0C01: its last bit sets break, which stays up 200 ms
     finish_commands();
     ASSERT_TRUE(chain.level(Line::din)) << "the break character is still running";
     counter.value_ += 300'000'000 / 100;  // 300 ms on the 10 MHz counter
     window->Timer1_Timer();
-    const std::lock_guard hold(chain.mutex());
     EXPECT_FALSE(chain.level(Line::din));
     EXPECT_EQ(chain.events().back().line, Line::din);
 }
@@ -322,7 +312,6 @@ TEST_F(AttachedChainWindowTest, EachCommandIsCutAtItsOwnEnd)
     EXPECT_EQ(last.latches.front().words.front(), 0x0C00);
     EXPECT_EQ(last.latches.back().words, (std::vector<std::uint16_t>{0x0C00, 0x0C00}));
     EXPECT_EQ(testing_support::clocked_bits(last.events).size(), 2u * 16u);
-    const std::lock_guard hold(chain.mutex());
     EXPECT_EQ(chain.latches().size(), 4u);
 }
 

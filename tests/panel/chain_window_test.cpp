@@ -245,7 +245,7 @@ TEST_F(ChainWindowTest, PowerUpLikeACloneOrAsTheDataSheetSays)
         const Shown shown(window);
         int testing = 0;
         for (int m = 1; m <= 9; ++m) {
-            const auto& chip = chain.chips().module(m);
+            const auto chip = chain.chips().module(m);
             testing += chip.testing() ? 1 : 0;
             EXPECT_EQ(looks_lit(shown.led(m, 5, 5)), chip.testing()) << "module " << m;
             EXPECT_EQ(window.modulesView().registerLines(m).front(),

@@ -206,7 +206,7 @@ protected:
         chain = chains.chain(modules);
         chain->reset(sim::PowerUp::clone, seed);
         for (int m = 1; m <= modules; ++m) {
-            const sim::Max7219& chip = chain->chips().module(m);
+            const sim::Max7219 chip = chain->chips().module(m);
             auto& model_module = model.chain.module[static_cast<std::size_t>(m - 1)];
             model_module.shift = chip.shift;
             for (unsigned address : registers)
@@ -255,7 +255,7 @@ protected:
         if (entry_box().text().toStdU16String() != model.entry)
             return ::testing::AssertionFailure() << "byte entry box holds " << entry_box().text().toStdString();
         for (int m = 1; m <= modules; ++m) {
-            const sim::Max7219& chip = chain->chips().module(m);
+            const sim::Max7219 chip = chain->chips().module(m);
             const auto& expected = model.chain.module[static_cast<std::size_t>(m - 1)];
             if (chip.shift != expected.shift)
                 return ::testing::AssertionFailure() << "module " << m << " shift register " << chip.shift

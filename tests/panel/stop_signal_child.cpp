@@ -7,7 +7,7 @@
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "support/recording.h"
 #include "timing/clock.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing_support::FakeCounter counter(10'000'000, 0, 10'000);  // 1 ms a read
+    timing::SteppingCounter counter(10'000'000, 0, 10'000);  // 1 ms a read
     timing::Clock clock(counter);
     sim::VirtualChains chains;
     port::Port port(counter, &chains);
@@ -47,7 +47,6 @@ int main(int argc, char* argv[])
     const int code = QApplication::exec();
 
     sim::VirtualChain& chain = *chains.chain(9);
-    const std::lock_guard hold(chain.mutex());
     std::printf("rest=%d port_open=%d chain_open=%d words=%zu whole=%d\n", testing_support::all_at_rest(chain) ? 1 : 0,
                 port.is_open() ? 1 : 0, chain.is_open() ? 1 : 0, chain.latches().size(),
                 testing_support::whole_words(chain.events()) ? 1 : 0);

@@ -4,7 +4,7 @@
 #include "chain/link.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
-#include "support/fake_counter.h"
+#include "timing/stepping_counter.h"
 #include "timing/clock.h"
 
 #include <string>
@@ -23,10 +23,10 @@ public:
     }
 
     sim::VirtualChain& chain() { return *chain_; }
-    const sim::Max7219& module(int number) const { return chain_->chips().module(number); }
+    sim::Max7219 module(int number) const { return chain_->chips().module(number); }
     chain::Link link() { return chain::Link(port, clock); }
 
-    FakeCounter counter;
+    timing::SteppingCounter counter;
     timing::Clock clock{counter};
     sim::VirtualChains chains;
     port::Port port{counter, &chains};

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace chain::file_steps {
+namespace settings::file_steps {
 
 // The temporary file as it is being written.
 struct Temporary {
@@ -29,4 +29,4 @@ void discard(Temporary& temporary);
 // The reason when the temporary file could not take the path's name.
 std::optional<std::string> rename_over(const Temporary& temporary, const std::filesystem::path& path);
 
-}  // namespace chain::file_steps
+}  // namespace settings::file_steps

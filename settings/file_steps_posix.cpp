@@ -1,4 +1,4 @@
-#include "chain/file_steps.h"
+#include "settings/file_steps.h"
 #include "port/system_error_text.h"
 
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace chain::file_steps {
+namespace settings::file_steps {
 namespace {
 std::string reason(int error) { return port::errno_text(error); }
 }  // namespace
@@ -76,4 +76,4 @@ std::optional<std::string> rename_over(const Temporary& temporary, const std::fi
     return std::nullopt;
 }
 
-}  // namespace chain::file_steps
+}  // namespace settings::file_steps

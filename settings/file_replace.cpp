@@ -1,6 +1,6 @@
-#include "chain/file_replace.h"
+#include "settings/file_replace.h"
 
-#include "chain/file_steps.h"
+#include "settings/file_steps.h"
 #include "port/system_error_text.h"
 
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace chain {
+namespace settings {
 namespace {
 
 using file_steps::Temporary;
@@ -63,4 +63,4 @@ std::optional<std::string> replace_file(const std::filesystem::path& given, std:
     return failed;
 }
 
-}  // namespace chain
+}  // namespace settings

@@ -1,4 +1,4 @@
-#include "chain/file_steps.h"
+#include "settings/file_steps.h"
 #include "port/system_error_text.h"
 
 #ifndef NOMINMAX
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace chain::file_steps {
+namespace settings::file_steps {
 
 std::uint64_t process_id() { return static_cast<std::uint64_t>(GetCurrentProcessId()); }
 
@@ -66,4 +66,4 @@ std::optional<std::string> rename_over(const Temporary& temporary, const std::fi
     return port::windows_error_text(GetLastError());
 }
 
-}  // namespace chain::file_steps
+}  // namespace settings::file_steps

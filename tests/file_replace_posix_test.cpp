@@ -1,6 +1,6 @@
 // A save cut off in the middle of writing, as a full disk or a quota cuts it off: the
 // file size limit stops the write after a few bytes of the new text.
-#include "chain/pattern_file.h"
+#include "settings/file_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PatternFilePosix, ASaveThatFailsMidwayLeavesTheOldFileWhole)
+TEST(FileReplacePosix, AWriteThatFailsMidwayLeavesTheOldFileWhole)
 {
-    const fs::path folder = fs::temp_directory_path() / ("bodosvit-save-" + std::to_string(std::random_device{}()));
+    const fs::path folder = fs::temp_directory_path() / ("bodosvit-replace-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
-    const fs::path path = folder / "obrazec.txt";
-    const std::string old_text = "stary obrazec\n";
+    const fs::path path = folder / "bodosvit.conf";
+    const std::string old_text = "stary obsah\n";
     std::ofstream(path, std::ios::binary) << old_text;
 
     // Past the limit a write fails with EFBIG instead of killing the process.
@@ -28,11 +28,9 @@ TEST(PatternFilePosix, ASaveThatFailsMidwayLeavesTheOldFileWhole)
     rlimit old_limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     rlimit limit = old_limit;
-    limit.rlim_cur = 20;  // a pattern file is 72 bytes
+    limit.rlim_cur = 20;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    chain::Pattern full;
-    full.columns.fill(0xFF);
-    const auto failed = chain::save_pattern_file(path, full);
+    const auto failed = settings::replace_file(path, std::string(72, '#'));
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 

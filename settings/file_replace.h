@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace chain {
+namespace settings {
 
 // The reason when it failed; the temporary file is gone either way.
 std::optional<std::string> replace_file(const std::filesystem::path& path, std::string_view contents);
 
-}  // namespace chain
+}  // namespace settings

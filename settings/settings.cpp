@@ -1,0 +1,26 @@
+#include "settings/settings.h"
+
+#include <algorithm>
+
+namespace settings {
+
+PortSettings Settings::port_settings(const std::string& name) const
+{
+    const auto found = ports.find(name);
+    return found == ports.end() ? PortSettings{} : found->second;
+}
+
+void Settings::set_port_settings(const std::string& name, const PortSettings& port_settings)
+{
+    ports[name] = port_settings;
+}
+
+void Settings::remember_pattern(const std::string& path)
+{
+    std::erase(recent_patterns, path);
+    recent_patterns.insert(recent_patterns.begin(), path);
+    if (recent_patterns.size() > recent_limit)
+        recent_patterns.resize(recent_limit);
+}
+
+}  // namespace settings
