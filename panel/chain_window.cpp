@@ -4,6 +4,7 @@
 #include "panel/modules_view.h"
 #include "panel/toolkit.h"
 #include "panel/waveform_view.h"
+#include "panel/whole_file.h"
 #include "sim/adapter.h"
 #include "sim/vcd.h"
 #include "timing/counter.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -559,12 +559,8 @@ bool ChainWindow::saveWaveform(const QString& path)
         return false;
     }
     const std::string text = waveformVcd();
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written) {
-        status_->setText(QStringLiteral("PRŮBĚH NELZE ULOŽIT: %1").arg(file.errorString()));
+    if (const auto failed = panel::write_whole_file(path, text)) {
+        status_->setText(QStringLiteral("PRŮBĚH NELZE ULOŽIT: %1").arg(*failed));
         return false;
     }
     status_->setText(QStringLiteral("Průběh uložen: %1").arg(QDir::toNativeSeparators(path)));
