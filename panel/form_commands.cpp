@@ -27,24 +27,24 @@ FormCommands::FormCommands(const Form& form, CommandRunner& commands, StatusLine
     : QObject(parent),
       commands_(commands),
       status_(status),
-      byte_entry_(form.multi_line_box("Text3")),
-      target_box_(form.text_box("Text13")),
-      count_box_(form.text_box("Text4")),
-      display_test_(form.check_box("Check65"))
+      byte_entry_(form.byte_entry()),
+      target_box_(form.target_module()),
+      count_box_(form.module_count()),
+      display_test_(form.display_test())
 {
     read_numbers();
     // textChanged, not textEdited: the program's own writes count as changes too.
     connect(&count_box_, &QLineEdit::textChanged, this, &FormCommands::Text4_Change);
     connect(&target_box_, &QLineEdit::textChanged, this, &FormCommands::Text13_Change);
     connect(&byte_entry_, &toolkit::MultiLineBox::changed, this, &FormCommands::Text3_Change);
-    connect(&form.button("Command4"), &QPushButton::clicked, this, &FormCommands::Command4_Click);
+    connect(&form.confirm(), &QPushButton::clicked, this, &FormCommands::Command4_Click);
 
-    connect(&form.button("Command5"), &QPushButton::clicked, this, &FormCommands::Command5_Click);
-    connect(&form.button("Command6"), &QPushButton::clicked, this, &FormCommands::Command6_Click);
-    connect(&form.button("Command10"), &QPushButton::clicked, this, &FormCommands::Command10_Click);
-    connect(&form.button("Command11"), &QPushButton::clicked, this, &FormCommands::Command11_Click);
-    connect(&form.button("Command12"), &QPushButton::clicked, this, &FormCommands::Command12_Click);
-    connect(&form.button("Command7"), &QPushButton::clicked, this, &FormCommands::Command7_Click);
+    connect(&form.display_on(), &QPushButton::clicked, this, &FormCommands::Command5_Click);
+    connect(&form.display_off(), &QPushButton::clicked, this, &FormCommands::Command6_Click);
+    connect(&form.code_b(), &QPushButton::clicked, this, &FormCommands::Command10_Click);
+    connect(&form.no_decoding(), &QPushButton::clicked, this, &FormCommands::Command11_Click);
+    connect(&form.scan_all_digits(), &QPushButton::clicked, this, &FormCommands::Command12_Click);
+    connect(&form.blank_digits(), &QPushButton::clicked, this, &FormCommands::Command7_Click);
     // toggled, not clicked: a value written by the program is a Click as well.
     connect(&display_test_, &QCheckBox::toggled, this, &FormCommands::Check65_Click);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -14,6 +15,10 @@ constexpr double small_points = 8.25;
 constexpr double entry_points = 14.25;
 
 std::string numbered(const char* kind, int number) { return kind + std::to_string(number); }
+
+std::string grid_box_name(int column, int row) { return numbered("Check", (column - 1) * 8 + row); }
+
+std::string code_box_name(int column) { return numbered("Text", 4 + column); }
 
 std::vector<FormControl> make_table()
 {
@@ -108,14 +113,12 @@ const std::vector<FormControl>& form_table()
     return table;
 }
 
-std::string grid_box_name(int column, int row) { return numbered("Check", (column - 1) * 8 + row); }
-
-std::string code_box_name(int column) { return numbered("Text", 4 + column); }
-
-Form::Form(QWidget& parent) : parent_(parent)
+Form::Form(QWidget& parent)
 {
     for (const FormControl& c : form_table())
         made_.emplace(c.name, Made{c.role, make(parent, c)});
+    timer_ = new QTimer(&parent);
+    timer_->setObjectName(QStringLiteral("Timer1"));
 }
 
 QWidget& Form::control(std::string_view name, std::initializer_list<Role> roles) const
@@ -129,16 +132,9 @@ QWidget& Form::control(std::string_view name, std::initializer_list<Role> roles)
     throw std::logic_error("the form's control is of another kind: " + std::string(name));
 }
 
-QLabel& Form::label(std::string_view name) const { return static_cast<QLabel&>(control(name, {Role::label})); }
-
 QLineEdit& Form::text_box(std::string_view name) const
 {
     return static_cast<QLineEdit&>(control(name, {Role::text_box, Role::read_only_box}));
-}
-
-toolkit::MultiLineBox& Form::multi_line_box(std::string_view name) const
-{
-    return static_cast<toolkit::MultiLineBox&>(control(name, {Role::multi_line_box}));
 }
 
 QPushButton& Form::button(std::string_view name) const { return static_cast<QPushButton&>(control(name, {Role::button})); }
@@ -147,5 +143,32 @@ QCheckBox& Form::check_box(std::string_view name) const
 {
     return static_cast<QCheckBox&>(control(name, {Role::check_box, Role::grid_box}));
 }
+
+QLineEdit& Form::port_setting() const { return text_box("Text1"); }
+QLineEdit& Form::status_line() const { return text_box("Text2"); }
+QPushButton& Form::change_port() const { return button("Command1"); }
+QPushButton& Form::open_port() const { return button("Command8"); }
+QPushButton& Form::close_port() const { return button("Command9"); }
+QPushButton& Form::quit() const { return button("Command3"); }
+
+toolkit::MultiLineBox& Form::byte_entry() const
+{
+    return static_cast<toolkit::MultiLineBox&>(control("Text3", {Role::multi_line_box}));
+}
+QLineEdit& Form::target_module() const { return text_box("Text13"); }
+QLineEdit& Form::module_count() const { return text_box("Text4"); }
+QPushButton& Form::confirm() const { return button("Command4"); }
+
+QPushButton& Form::display_on() const { return button("Command5"); }
+QPushButton& Form::display_off() const { return button("Command6"); }
+QPushButton& Form::code_b() const { return button("Command10"); }
+QPushButton& Form::no_decoding() const { return button("Command11"); }
+QPushButton& Form::scan_all_digits() const { return button("Command12"); }
+QPushButton& Form::blank_digits() const { return button("Command7"); }
+QCheckBox& Form::display_test() const { return check_box("Check65"); }
+
+QCheckBox& Form::grid_box(int column, int row) const { return check_box(grid_box_name(column, row)); }
+QLineEdit& Form::code_box(int column) const { return text_box(code_box_name(column)); }
+QPushButton& Form::clear_grid() const { return button("Command2"); }
 
 }  // namespace panel

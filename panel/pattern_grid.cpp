@@ -14,14 +14,13 @@ PatternGrid::PatternGrid(const Form& form, QObject* parent) : QObject(parent)
 {
     for (int column = 1; column <= 8; ++column) {
         for (int row = 1; row <= 8; ++row)
-            boxes_[static_cast<std::size_t>((column - 1) * 8 + (row - 1))] = &form.check_box(grid_box_name(column, row));
-        code_boxes_[static_cast<std::size_t>(column - 1)] = &form.text_box(code_box_name(column));
+            boxes_[static_cast<std::size_t>((column - 1) * 8 + (row - 1))] = &form.grid_box(column, row);
+        code_boxes_[static_cast<std::size_t>(column - 1)] = &form.code_box(column);
     }
-    refresh_ = new QTimer(&form.widget());
-    refresh_->setObjectName(QStringLiteral("Timer1"));
+    refresh_ = &form.grid_timer();
     refresh_->setInterval(refresh_ms);
     connect(refresh_, &QTimer::timeout, this, &PatternGrid::Timer1_Timer);
-    connect(&form.button("Command2"), &QPushButton::clicked, this, &PatternGrid::Command2_Click);
+    connect(&form.clear_grid(), &QPushButton::clicked, this, &PatternGrid::Command2_Click);
 }
 
 QCheckBox& PatternGrid::box(int column, int row) const

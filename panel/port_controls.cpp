@@ -17,17 +17,17 @@ namespace panel {
 PortControls::PortControls(const Form& form, port::Port& port, timing::Clock& clock, CommandRunner& commands,
                            StatusLine& status, QTimer& refresh, QObject* parent)
     : QObject(parent),
-      setting_(form.text_box("Text1")),
+      setting_(form.port_setting()),
       port_(port),
       clock_(clock),
       commands_(commands),
       status_(status),
       refresh_(refresh)
 {
-    connect(&form.button("Command8"), &QPushButton::clicked, this, &PortControls::Command8_Click);
-    connect(&form.button("Command9"), &QPushButton::clicked, this, &PortControls::Command9_Click);
-    connect(&form.button("Command1"), &QPushButton::clicked, this, &PortControls::Command1_Click);
-    connect(&form.button("Command3"), &QPushButton::clicked, this, &PortControls::Command3_Click);
+    connect(&form.open_port(), &QPushButton::clicked, this, &PortControls::Command8_Click);
+    connect(&form.close_port(), &QPushButton::clicked, this, &PortControls::Command9_Click);
+    connect(&form.change_port(), &QPushButton::clicked, this, &PortControls::Command1_Click);
+    connect(&form.quit(), &QPushButton::clicked, this, &PortControls::Command3_Click);
     connect(&commands_, &CommandRunner::finished, this, &PortControls::command_ended);
 }
 

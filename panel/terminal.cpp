@@ -34,7 +34,7 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
     menu(QStringLiteral("NÁSTROJE"));
 
     form_ = std::make_unique<panel::Form>(*form_widget_);
-    status_ = std::make_unique<panel::StatusLine>(form_->text_box("Text2"), form_->text_box("Text1"));
+    status_ = std::make_unique<panel::StatusLine>(form_->status_line(), form_->port_setting());
     grid_ = new panel::PatternGrid(*form_, this);
     port_controls_ = new panel::PortControls(*form_, port_, clock_, commands_, *status_, grid_->refresh_timer(), this);
     form_commands_ = new panel::FormCommands(*form_, commands_, *status_, this);
