@@ -32,7 +32,7 @@ public:
     explicit ChainWindowHost(const panel::PanelContext& context) : QObject(&context.window), context_(context)
     {
         faces_.fill(Face::matrix);
-        QMenu* tools = context.menu(QStringLiteral("NÁSTROJE"));
+        QMenu* tools = &context.tools_menu;
         tools->addSeparator();
         reopen_ = tools->addAction(QStringLiteral("OKNO VIRTUÁLNÍHO ŘETĚZCE"));
         reopen_->setObjectName(QStringLiteral("chainWindow"));

@@ -31,7 +31,7 @@ Dialog& show_attached_dialog(Terminal& terminal)
 template <class Dialog>
 void add_dialog_item(Terminal& terminal, const QString& title, const QString& name)
 {
-    QMenu* tools = terminal.context().menu(QStringLiteral("NÁSTROJE"));
+    QMenu* tools = &terminal.context().tools_menu;
     for (const QAction* action : tools->actions())
         if (action->objectName() == name)
             return;

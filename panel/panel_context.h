@@ -1,12 +1,9 @@
 #pragma once
 // What the menus, dialogs and the chain window's host are handed by the window: the
 // port and its clock, the command runner, the status line, the form's rooms they work
-// with and the menu bar. All of it outlives them.
+// with and the two menus they fill. All of it outlives them.
 #include "panel/command_runner.h"
 
-#include <QString>
-
-#include <functional>
 
 class QMenu;
 class QWidget;
@@ -40,8 +37,8 @@ struct PanelContext {
     FormCommands& form_commands;  // POČET IO, ZÁPIS DO IO Č. and the word typed by hand
     PatternGrid& grid;
     PortControls& port_controls;
-    // The menu of that title in the menu bar, made when there is none yet.
-    std::function<QMenu*(const QString& title)> menu;
+    QMenu& pattern_menu;  // OBRAZEC
+    QMenu& tools_menu;    // NÁSTROJE
 
     // start_command on this window's status line and runner.
     void run(CommandRunner::Command command, CommandRunner::Done done = {}) const;

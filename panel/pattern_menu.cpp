@@ -52,7 +52,7 @@ const Turn turns[] = {
 PatternMenu::PatternMenu(const PanelContext& context) : QObject(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("patternMenu"));
-    build(*context.menu(QStringLiteral("OBRAZEC")));
+    build(context.pattern_menu);
 }
 
 void PatternMenu::build(QMenu& menu)

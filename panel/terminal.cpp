@@ -30,8 +30,8 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
     form_widget_->setObjectName(QStringLiteral("form"));
     setCentralWidget(form_widget_);
     build_menu_bar();
-    menu(QStringLiteral("OBRAZEC"));
-    menu(QStringLiteral("NÁSTROJE"));
+    QMenu& pattern_menu = *menu(QStringLiteral("OBRAZEC"));
+    QMenu& tools_menu = *menu(QStringLiteral("NÁSTROJE"));
 
     form_ = std::make_unique<panel::Form>(*form_widget_);
     status_ = std::make_unique<panel::StatusLine>(form_->status_line(), form_->port_setting());
@@ -39,7 +39,7 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
     port_controls_ = new panel::PortControls(*form_, port_, clock_, commands_, *status_, grid_->refresh_timer(), this);
     form_commands_ = new panel::FormCommands(*form_, commands_, *status_, this);
     context_.reset(new panel::PanelContext{*this, port_, clock_, commands_, *status_, *form_commands_, *grid_, *port_controls_,
-                                           [this](const QString& title) { return menu(title); }});
+                                           pattern_menu, tools_menu});
 
     connect(port_controls_, &panel::PortControls::portOpened, this, &Terminal::portOpened);
     connect(port_controls_, &panel::PortControls::portClosed, this, &Terminal::portClosed);
