@@ -142,7 +142,7 @@ std::optional<unsigned> Session::module_count()
         return static_cast<unsigned>(settings_.sim_modules.value_or(*n));
     fail(exit_code::usage, settings_.port.empty()
                                ? "chybí --port (COM1–COM9, USB0–USB9, ACM0–ACM9, SIM1–SIM9)"
-                               : "chybí --modules: POČET IO, kolik modulů řetězec má");
+                               : "chybí --modules: kolik modulů řetězec má");
     return std::nullopt;
 }
 
