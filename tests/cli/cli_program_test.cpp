@@ -17,8 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+#ifndef _WIN32
 using testing_support::ChildProcess;
+#endif
 using testing_support::count_lines;
+using testing_support::final_levels;
+using testing_support::some_words_sent;
 using testing_support::Ended;
 using testing_support::read_file;
 using testing_support::registers_line;
@@ -285,12 +289,14 @@ TEST(CliUsage, EverySubcommandOfTheTableHasItsHelpInCzechWithinEightyColumns)
 
 TEST(CliPort, APortThatCannotOpenOrFailsSaysSoAsThePanelDoes)
 {
+#ifndef _WIN32
     // ACM9 has no device on a test machine; where it has one, it is not ours to open.
     if (fs::exists("/dev/ttyACM9"))
         GTEST_SKIP() << "/dev/ttyACM9 exists here";
     const Ended missing = run_cli({"--port", "acm9", "--modules", "1", "on"});
     EXPECT_EQ(missing.exit_code, cli::exit_code::cannot_open);
     EXPECT_EQ(missing.err, "bodosvit-cli: ACM9 : NELZE OTEVŘÍT: No such file or directory\n");
+#endif
 
     // A word is 54 line calls (25 a byte, 4 to latch): the adapter is pulled during the
     // second word, and the command ends there having latched the first.
@@ -310,8 +316,14 @@ TEST(CliPort, PortsListsTheVirtualChainsAndOpensNothing)
     EXPECT_NE(ended.out.find("SIM9  (virtuální)    VIRTUÁLNÍ ŘETĚZEC, 9 modulů\n"), std::string::npos);
 
     const Ended all = run_cli({"ports", "--all"});
+#ifdef _WIN32
+    // COM1..COM9 whether there or not, then those past COM9 the registry lists.
+    EXPECT_GE(count_lines(all.out), 9u + 9u);
+    EXPECT_EQ(all.out.rfind("COM1  ", 0), 0u) << all.out;
+#else
     EXPECT_EQ(count_lines(all.out), 9u + 10u + 10u + 9u);
     EXPECT_NE(all.out.find("USB0  /dev/ttyUSB0"), std::string::npos);
+#endif
 }
 
 // --- Scripts.
@@ -368,6 +380,9 @@ TEST(CliRun, ACommandThatFailsInAScriptSaysItsLineToo)
     EXPECT_EQ(ended.err, "bodosvit-cli: (stdin):3: SIM1 : CHYBA PORTU\n");
 }
 
+#ifndef _WIN32
+// sigrok and signals are this side's; Windows has its own stop test.
+
 // --- The waveform, decoded by sigrok.
 
 TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
@@ -422,32 +437,6 @@ TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
 
 // --- Stopped by a signal in the middle of a command.
 
-// The level of each line at the end of a VCD: its last value change.
-std::string final_levels(const std::string& vcd)
-{
-    std::string levels = "???";  // CLK, DIN, LOAD
-    std::istringstream tokens(vcd);
-    std::string token;
-    while (tokens >> token)
-        if (token.size() == 2 && (token[0] == '0' || token[0] == '1'))
-            for (int k = 0; k < 3; ++k)
-                if (token[1] == "cdl"[k])
-                    levels[static_cast<std::size_t>(k)] = token[0];
-    return levels;
-}
-
-// A progress line ("ODESLÁNO 3/512 SLOV") says that at least one word has gone out.
-bool some_words_sent(const std::string& err)
-{
-    const std::string label = "ODESLÁNO ";
-    for (auto at = err.find(label); at != std::string::npos; at = err.find(label, at + 1)) {
-        const auto digits = err.substr(at + label.size(), err.find('/', at) - at - label.size());
-        if (!digits.empty() && digits.find_first_not_of('0') != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -472,5 +461,7 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         EXPECT_EQ(final_levels(read_file(vcd)), "000");
     }
 }
+
+#endif  // _WIN32
 
 }  // namespace
