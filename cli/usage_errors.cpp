@@ -4,8 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <optional>
-#include <string_view>
 
 namespace cli {
 namespace {
