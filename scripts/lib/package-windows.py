@@ -184,8 +184,9 @@ def main() -> None:
     licence.mkdir(parents=True)
 
     programs = sorted(args.programs.glob("*.exe"))
-    if not any(program.name == "bodosvit.exe" for program in programs):
-        raise SystemExit(f"package-windows: no bodosvit.exe in {args.programs}")
+    for required in ("bodosvit.exe", "bodosvit-cli.exe"):
+        if not any(program.name == required for program in programs):
+            raise SystemExit(f"package-windows: no {required} in {args.programs}")
     for program in programs:
         shutil.copy2(program, out / program.name)
     text_file(out / "README.txt", args.readme.read_text())
