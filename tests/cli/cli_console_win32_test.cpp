@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,6 +119,39 @@ TEST(CliConsole, PortsComeFromTheRegistryAndNoneIsOpened)
     const Ended all = run_cli({"ports", "--all"});
     EXPECT_LT(all.out.find("COM9 "), all.out.find("COM27 ")) << "past COM9, in number order";
     EXPECT_LT(all.out.find("COM27 "), all.out.find("SIM1 "));
+}
+
+// The program itself, as cmd.exe starts it: its own main, exit codes as on Linux, and
+// the Czech said in UTF-8.
+TEST(CliConsole, TheProgramRunsFromCmdWithLinuxExitCodesAndUtf8Text)
+{
+    wchar_t self[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const auto program = std::filesystem::path(self).parent_path().parent_path().parent_path() / "cli" /
+                         "bodosvit-cli.exe";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program.string();
+    TempDir dir;
+    struct Case {
+        const char* arguments;
+        int exit_code;
+        std::string out;  // the start of it
+        std::string err;  // a part of it
+    };
+    const Case cases[] = {
+        {"--port SIM4 --show on", cli::exit_code::done, "IO 1      IO 2      IO 3      IO 4", ""},
+        {"--port SIM2 write --module 3 1 1", cli::exit_code::usage, "", "--module 3: za koncem řetězce (2 moduly)"},
+        {"--port SIM1 blink", cli::exit_code::usage, "", "neznámý příkaz: blink"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto out = dir / "out.txt";
+        const auto err = dir / "err.txt";
+        const std::string command = program.string() + " " + c.arguments + " >" + out.string() + " 2>" + err.string();
+        EXPECT_EQ(std::system(command.c_str()), c.exit_code);
+        const std::string said = read_file(err);
+        EXPECT_EQ(read_file(out).rfind(c.out, 0), 0u) << read_file(out);
+        EXPECT_NE(said.find(c.err), std::string::npos) << said;
+    }
 }
 
 }  // namespace
