@@ -34,7 +34,7 @@ _bodosvit_cli() {
   help=$("$program" --help 2>/dev/null) || return 0
 
   # The subcommand typed so far, if any; a value of an option is not one.
-  local subcommands command= i word
+  local subcommands command='' i word
   subcommands=$(_bodosvit_cli_names "$help" subcommands)
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
@@ -51,11 +51,11 @@ _bodosvit_cli() {
   [[ -n $command ]] && command_help=$("$program" "$command" --help 2>/dev/null)
   case $prev in
     -p|--port)
-      COMPREPLY=($(compgen -W "$("$program" ports 2>/dev/null | awk '{ print $1 }')" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "$("$program" ports 2>/dev/null | awk '{ print $1 }')" -- "$cur")
       return 0 ;;
     --vcd)
       compopt -o filenames 2>/dev/null
-      COMPREPLY=($(compgen -f -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return 0 ;;
   esac
   if [[ $prev == -* ]] && { _bodosvit_cli_takes_value "$help" "$prev" ||
@@ -64,13 +64,13 @@ _bodosvit_cli() {
   fi
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_bodosvit_cli_names "$help" options) $(_bodosvit_cli_names "$command_help" options)" \
-                         -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$(_bodosvit_cli_names "$help" options) $(_bodosvit_cli_names "$command_help" options)" \
+                                     -- "$cur")
   elif [[ -z $command ]]; then
-    COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$subcommands" -- "$cur")
   else
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -f -- "$cur"))  # a subcommand's arguments: pattern and script files
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")  # a subcommand's arguments: pattern and script files
   fi
   return 0
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build: compiles through ccache when it is installed, so that
 # a machine that built the project before rebuilds only what changed, from any checkout.
 #
@@ -29,6 +30,7 @@ use_ccache() {  # family
   export CCACHE_BASEDIR="${ccache_base:-$PWD}"
   export CCACHE_NOHASHDIR=1
   mkdir -p "$CCACHE_DIR"
+  # shellcheck disable=SC2034  # read by the script that sources this
   ccache_options=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 }
 
