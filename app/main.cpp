@@ -20,7 +20,9 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("bodosvit"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BODOSVIT_VERSION));
+    // --version prints this after the name: the version, then the licence.
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(BODOSVIT_VERSION "\nLicence MIT, © 2026 bodosvit developers; bez jakékoli záruky."));
     QGuiApplication::setDesktopFileName(QStringLiteral("bodosvit"));
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -178,7 +178,8 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         streams.out << app.help("", CLI::AppFormatMode::All);
         return exit_code::done;
     } catch (const CLI::CallForVersion&) {
-        streams.out << program_name << " " << BODOSVIT_VERSION << '\n';
+        streams.out << program_name << " " << BODOSVIT_VERSION << '\n'
+                    << "Licence MIT, © 2026 bodosvit developers; bez jakékoli záruky.\n";
         return exit_code::done;
     } catch (const CLI::ParseError& error) {
         streams.err << program_name << ": " << usage_message(error, app, arguments) << '\n'

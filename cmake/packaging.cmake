@@ -21,6 +21,77 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME bodosvit.png)
 endforeach()
 
+# The licence, in Debian's machine-readable form with the terms of what the programs
+# contain, and the changes (Debian wants both in every package's documentation folder).
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bodosvit)
+install(FILES ${packaging_dir}/copyright DESTINATION ${doc_dir})
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog)
+configure_file(${packaging_dir}/changelog.in ${changelog} @ONLY)
+add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9n -f -k ${changelog} DEPENDS ${changelog} VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${changelog}.gz DESTINATION ${doc_dir})
+
+# Software centres' description. AppStream wants the screenshot as a web address; the
+# default is a reserved name, to be set to wherever the project's docs/ folder is published.
+set(BODOSVIT_SCREENSHOT_URL "https://bodosvit.example.org/docs/panel.png"
+    CACHE STRING "Where software centres fetch the panel's screenshot (docs/panel.png)")
+set(metainfo ${CMAKE_CURRENT_BINARY_DIR}/packaging/org.example.bodosvit.metainfo.xml)
+configure_file(${packaging_dir}/bodosvit.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages made from the programs' own --help, which needs programs that run here:
+# not in a cross build, and not under a sanitizer, whose exit checks are for the tests.
+if(NOT CMAKE_CROSSCOMPILING AND NOT BODOSVIT_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/packaging/man)
+  set(man_pages)
+  set(bodosvit_see_also bodosvit-cli)
+  set(bodosvit-cli_see_also bodosvit)
+  foreach(program bodosvit bodosvit-cli)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    set(see_also)
+    foreach(other ${${program}_see_also})
+      if(TARGET ${other})
+        list(APPEND see_also "${other}(1)")
+      endif()
+    endforeach()
+    add_custom_command(OUTPUT ${man_dir}/${program}.1 ${man_dir}/${program}.1.gz
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+                       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                               ${packaging_dir}/manpage.sh -o ${man_dir}/${program}.1
+                               $<TARGET_FILE:${program}> ${program} ${PROJECT_VERSION} ${see_also}
+                       COMMAND gzip -9n -f -k ${man_dir}/${program}.1
+                       DEPENDS ${program} ${packaging_dir}/manpage.sh VERBATIM)
+    list(APPEND man_pages ${man_dir}/${program}.1.gz)
+    install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${man_pages})
+endif()
+
+# Completion for bash, which reads the subcommands, options and ports from the program.
+if(TARGET bodosvit-cli)
+  install(FILES ${packaging_dir}/bodosvit-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME bodosvit-cli)
+endif()
+
+if(BODOSVIT_TESTS)
+  # --no-net: the address is checked for its form; CI has no network to fetch it.
+  add_test(NAME packaging.metainfo_validates COMMAND appstreamcli validate --no-net --pedantic ${metainfo})
+  if(TARGET bodosvit-cli)
+    add_test(NAME packaging.completion
+             COMMAND bash ${packaging_dir}/test-completion.sh $<TARGET_FILE:bodosvit-cli> ${packaging_dir}/bodosvit-cli.bash)
+  endif()
+  if(TARGET man_pages)
+    foreach(program bodosvit bodosvit-cli)
+      if(TARGET ${program})
+        add_test(NAME packaging.man_page_${program}
+                 COMMAND bash ${packaging_dir}/test-manpage.sh $<TARGET_FILE:${program}> ${man_dir}/${program}.1)
+      endif()
+    endforeach()
+  endif()
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bodosvit)
 set(CPACK_PACKAGE_VENDOR "bodosvit")

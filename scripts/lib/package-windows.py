@@ -175,6 +175,9 @@ def main() -> None:
     parser.add_argument("--gcc-version", required=True)
     parser.add_argument("--runtime-notice", type=Path, action="append", default=[],
                         help="NAME=FILE: a notice of a runtime linked in, kept as licence/NAME")
+    parser.add_argument("--licence", type=Path, required=True, help="the programs' own licence")
+    parser.add_argument("--program-notice", action="append", default=[],
+                        help="PROGRAM:NAME=FILE: a notice kept as licence/NAME when PROGRAM is packed")
     args = parser.parse_args()
 
     out = args.out
@@ -190,6 +193,13 @@ def main() -> None:
     for program in programs:
         shutil.copy2(program, out / program.name)
     text_file(out / "README.txt", args.readme.read_text())
+
+    text_file(licence / "bodosvit.txt", args.licence.read_text())
+    for notice in args.program_notice:
+        program_name, _, rest = notice.partition(":")
+        name, _, path = rest.partition("=")
+        if any(program.name == program_name for program in programs):
+            shutil.copy2(path, licence / name)
 
     qt_licences = args.qt_source / "LICENSES"
     shutil.copy2(qt_licences / "LGPL-3.0-only.txt", licence / "LGPL-3.0.txt")

@@ -282,7 +282,8 @@ TEST(CliUsage, EverySubcommandOfTheTableHasItsHelpInCzechWithinEightyColumns)
 
     const Ended version = run_cli({"--version"});
     EXPECT_EQ(version.exit_code, cli::exit_code::done);
-    EXPECT_EQ(version.out, std::string("bodosvit-cli ") + BODOSVIT_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("bodosvit-cli ") + BODOSVIT_VERSION +
+                               "\nLicence MIT, © 2026 bodosvit developers; bez jakékoli záruky.\n");
 }
 
 // --- Ports that cannot open or fail.
