@@ -6,8 +6,9 @@
 # entry takes a value when its names are followed by one (-p,--port NAME).
 _bodosvit_cli_options() {  # help-text
   awk '/^  -/ { entry = substr($0, 3); sub(/  .*/, "", entry)
+                flag_value = gsub(/\[=[^]]*\]/, "", entry)  # --show[=VIEW,…]: a flag, its value only after =
                 n = split(entry, parts, /[, ]+/); names = ""; value = 0
-                for (i = 1; i <= n; i++) if (parts[i] ~ /^-/) names = names " " parts[i]; else value = 1
+                for (i = 1; i <= n; i++) if (parts[i] ~ /^-/) names = names " " parts[i]; else if (!flag_value) value = 1
                 print value names }' <<<"$1"
 }
 
