@@ -296,6 +296,15 @@ TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
     EXPECT_GT(margin.margin_ns(), 400'000u);
     punctual(margin, 200);
     EXPECT_EQ(margin.margin_ns(), punctual_margin);
+    // Waits that went by unslept let it go just as fast, and leave the window as it was.
+    margin.observe(500'000, 1'500'000);
+    for (int i = 0; i < 20; ++i)
+        margin.passed();
+    EXPECT_LT(margin.margin_ns(), 1'000'000u);
+    EXPECT_GT(margin.margin_ns(), 400'000u);
+    for (int i = 0; i < 200; ++i)
+        margin.passed();
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);
 
     timing::SleepMargin fresh;
     for (std::size_t i = 0; i + 2 < timing::SleepMargin::warm_up; ++i)
@@ -310,6 +319,26 @@ TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
     for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
         cut.observe(100'000, 20'000);
     EXPECT_EQ(cut.margin_ns(), timing::SleepMargin::floor_ns);
+}
+
+// One late wake-up among punctual ones: the 1 ms waits after it are spun whole while it
+// is covered, and sleep again once it has faded with the waits that went by unslept, not
+// only with the sleeps that are no longer taken.
+TEST(HybridWait, ALateWakeUpIsLetGoOfAsTheWaitsGoBy)
+{
+    SleepingClock c;
+    for (int i = 0; i < 300; ++i)
+        c.wait(1.0);
+    const std::size_t late_one = c.sleeper.asked_ns.size();
+    c.sleeper.lateness_ns = [late_one](std::size_t i) { return i == late_one ? 1'200'000u : 0u; };
+    EXPECT_GT(c.wait(1.0), 20'000u);  // unforeseen: late by nearly all of it
+    EXPECT_GE(c.clock.sleep_margin().margin_ns(), 1'200'000u);
+    int unslept = 0;
+    for (std::size_t sleeps = c.sleeper.asked_ns.size(); c.sleeper.asked_ns.size() == sleeps && unslept < 100;
+         ++unslept)
+        EXPECT_GE(c.wait(1.0), 10'000u);
+    EXPECT_GE(unslept, 5);
+    EXPECT_LE(unslept, 15);
 }
 
 // A sleeper with only a relative sleep sleeps what remains of a deadline, counted on the

@@ -44,17 +44,24 @@ public:
     // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
     // hiccup must not make every later wait spin long.
     static constexpr std::size_t outliers = 2;
-    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each sleep
+    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each wait
 
     // A sleep asked for `asked_ns` took `slept_ns`.
     void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
+    // A wait went by unslept for the margin alone. A surge fades with it as with a sleep:
+    // otherwise, with the short waits spun whole, only the long ones would let it go,
+    // and one late wake-up would cost many times its length in spinning.
+    void passed();
     std::uint64_t margin_ns() const { return margin_ns_; }
     std::size_t observed() const { return seen_; }
 
 private:
     std::array<std::uint64_t, window> overruns_{};
     std::size_t seen_ = 0;
-    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a sleep
+    void settle();
+
+    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a wait
+    std::uint64_t high_ns_ = 0;   // the window's high percentile, with headroom
     std::uint64_t margin_ns_ = initial_ns;
 };
 
