@@ -10,5 +10,6 @@ void register_tty_benchmarks();    // cost of one line call, POSIX backend on a 
 void register_model_benchmarks();  // chip model throughput
 void register_self_test_benchmarks();  // the chain test's duration against its nominal time
 void register_worker_benchmarks();  // the command thread's wait: spin against sleep-then-spin
+void register_cli_benchmarks();     // bodosvit-cli's CPU per second of command, as a process
 
 }  // namespace bench
