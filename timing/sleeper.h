@@ -29,7 +29,7 @@ Sleeper& platform_sleeper();
 // to meet the deadline: a high percentile (about the 99th) of how late the recent sleeps
 // woke, with headroom. Late wake-ups come in bursts (the machine busy with something
 // else), so a sleep that woke later than that is covered at once and let go of
-// gradually, over a few dozen sleeps. As large as the lateness is: where sleeps wake a
+// gradually, over a few dozen waits. As large as the lateness is: where sleeps wake a
 // millisecond late, 1 ms waits are spun whole while the longer ones sleep and keep
 // teaching it. It stops at `longest_spin_ns`: a sleep that late means the thread lost
 // the processor to something a spin cannot outwait either, and a larger margin would
