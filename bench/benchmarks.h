@@ -11,5 +11,6 @@ void register_model_benchmarks();  // chip model throughput
 void register_self_test_benchmarks();  // the chain test's duration against its nominal time
 void register_worker_benchmarks();  // the command thread's wait: spin against sleep-then-spin
 void register_frame_benchmarks();   // frames and scrolling text on matrix modules, virtual time
+void register_cli_benchmarks();     // bodosvit-cli's CPU per second of command, as a process
 
 }  // namespace bench

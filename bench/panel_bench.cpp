@@ -1,7 +1,8 @@
 // The panel at rest: time from start to the window drawn, CPU use while the refresh
 // timer ticks, the cost of one refresh tick, and peak memory. Then the panel during a
 // long command, with the command thread spinning and sleeping-then-spinning: CPU per
-// second of command and how soon the window repaints. The window is the app's own
+// second of command, the window's thread and the command thread apart, and how soon the
+// window repaints. The window is the app's own
 // Terminal, shown offscreen unless a platform is named.
 #include "figures.h"
 #include "panel/form_commands.h"
@@ -24,8 +25,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,20 @@ double cpu_seconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU time of each of the process's threads so far, by thread id, in seconds: the
+// scheduler's own nanosecond count (/proc/self/task/*/schedstat).
+std::map<long, double> thread_cpu_seconds()
+{
+    std::map<long, double> all;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "schedstat");
+        double ns = 0;
+        if (stat >> ns)
+            all[std::stol(task.path().filename().string())] = ns / 1e9;
+    }
+    return all;
 }
 
 // VmHWM, the peak resident set, in megabytes of 10^6 bytes.
@@ -203,8 +220,24 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
     timer->installEventFilter(&ticks);
     QObject::connect(&window, &Terminal::ticked, &ticks, [&ticks] { ticks.ended(); });
     const double cpu_before = cpu_seconds();
+    const std::map<long, double> threads_before = thread_cpu_seconds();
     const double wall = run_command();
     const double cpu = cpu_seconds() - cpu_before;
+    // Where it went: the window's thread, the busiest other (the command thread) and
+    // the rest (Qt's own threads).
+    double window_cpu = 0;
+    double command_cpu = 0;
+    double other_cpu = 0;
+    for (const auto& [id, seconds] : thread_cpu_seconds()) {
+        const auto before = threads_before.find(id);
+        const double used = seconds - (before == threads_before.end() ? 0.0 : before->second);
+        if (id == static_cast<long>(getpid())) {
+            window_cpu = used;
+        } else {
+            other_cpu += std::min(used, command_cpu);
+            command_cpu = std::max(used, command_cpu);
+        }
+    }
     timer->removeEventFilter(&ticks);
     QObject::disconnect(&window, &Terminal::ticked, &ticks, nullptr);
 
@@ -219,6 +252,12 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
     bench::report({part, "command: " + std::to_string(words) + " words on SIM9, took", wall * 1000.0, "ms", Goal::none, 0, 0});
     bench::report({part, "CPU per second of command, whole process", cpu / wall * 100.0, "% of a core",
                    sleeper ? Goal::at_most : Goal::none, 15.0, 1});
+    bench::report({part, "  of which the command thread", command_cpu / wall * 100.0, "% of a core", Goal::none, 0, 1});
+    bench::report({part, "  of which the window's thread", window_cpu / wall * 100.0, "% of a core", Goal::none, 0, 1});
+    bench::report({part, "  of which other threads", other_cpu / wall * 100.0, "% of a core", Goal::none, 0, 1});
+    if (sleeper)
+        bench::report({part, "learnt margin at the end", static_cast<double>(clock.sleep_margin().margin_ns()) / 1000.0,
+                       "us", Goal::none, 0, 1});
     const bench::Spread rest = bench::spread_of(at_rest);
     const bench::Spread busy = bench::spread_of(busy_paints);
     const bench::Spread tick = bench::spread_of(ticks.lengths_us);

@@ -1,7 +1,8 @@
 // The wait as the command thread runs it: spinning all the way against sleeping all but
 // a learnt margin, side by side in one run, each on a thread tuned the way the panel's
 // runner tunes its own (raised priority where allowed, no timer slack). For each: the
-// overshoot of 1 ms and 10 ms waits read from std::chrono::steady_clock, and a whole
+// overshoot of 1 ms and 10 ms waits read from std::chrono::steady_clock and the thread's
+// CPU time through each run of them, and a whole
 // broadcast on the virtual port "SIM9" stamped by the real counter: the thread's CPU
 // time per second of command and how far each CLK pulse overran its 1 ms.
 #include "benchmarks.h"
@@ -63,6 +64,8 @@ struct Measured {
     bool raised = false;
     std::vector<double> short_us;  // overshoot of wait_ms(1)
     std::vector<double> long_us;   // overshoot of wait_ms(10)
+    double short_cpu_percent = 0;  // of a core, through the wait_ms(1) in a row
+    double long_cpu_percent = 0;   // the same for wait_ms(10)
     std::vector<double> clock_high_us;  // CLK high beyond 1 ms, from the chain's record
     double cpu_percent = 0;        // of a core, per second of command
     double command_ms = 0;
@@ -70,15 +73,20 @@ struct Measured {
     bool trace_ok = false;
 };
 
-void overshoots(timing::Clock& clock, double ms, int count, std::vector<double>& into)
+// Returns the thread's CPU time per second of waiting, in % of a core.
+double overshoots(timing::Clock& clock, double ms, int count, std::vector<double>& into)
 {
     into.reserve(static_cast<std::size_t>(count));
+    const double cpu_before = thread_cpu_seconds();
+    const auto first = Steady::now();
     for (int i = 0; i < count; ++i) {
         const auto start = Steady::now();
         clock.wait_ms(ms);
         const std::chrono::duration<double, std::micro> took = Steady::now() - start;
         into.push_back(took.count() - ms * 1000.0);
     }
+    const std::chrono::duration<double> wall = Steady::now() - first;
+    return (thread_cpu_seconds() - cpu_before) / wall.count() * 100.0;
 }
 
 // Runs on a thread of its own, as the panel's commands do.
@@ -90,8 +98,8 @@ Measured measure(timing::Sleeper* sleeper, bool raise_priority)
         result.raised = tuned.raised();
         timing::Clock clock(timing::platform_counter(), sleeper);
         clock.timer_init();
-        overshoots(clock, 1.0, short_waits, result.short_us);
-        overshoots(clock, 10.0, long_waits, result.long_us);
+        result.short_cpu_percent = overshoots(clock, 1.0, short_waits, result.short_us);
+        result.long_cpu_percent = overshoots(clock, 10.0, long_waits, result.long_us);
 
         sim::VirtualChains chains;
         port::Port port(timing::platform_counter(), &chains);
@@ -154,7 +162,11 @@ void side_by_side(benchmark::State& state)
         const Measured& m = way.measured;
         const bool held = way.raise;  // the runner's own setting
         report_overshoot(way.who, "wait_ms(1) overshoot", m.short_us, held);
+        report({section, way.who + ": CPU through the wait_ms(1) in a row", m.short_cpu_percent, "% of a core",
+                Goal::none, 0, 1});
         report_overshoot(way.who, "wait_ms(10) overshoot", m.long_us, false);
+        report({section, way.who + ": CPU through the wait_ms(10) in a row", m.long_cpu_percent, "% of a core",
+                Goal::none, 0, 1});
         report_overshoot(way.who, "CLK high beyond 1 ms in a broadcast", m.clock_high_us, false);
         report({section, way.who + ": CPU per second of command (" + std::to_string(broadcast_words) + " words, SIM9)",
                 m.cpu_percent, "% of a core", held ? Goal::at_most : Goal::none, 15.0, 1});

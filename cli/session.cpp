@@ -6,6 +6,7 @@
 #include "sim/vcd.h"
 #include "timing/counter.h"
 #include "timing/stepping_counter.h"
+#include "timing/sleeper.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace cli {
@@ -146,7 +148,9 @@ int Session::open()
     } else {
         counter_ = &timing::platform_counter();
     }
-    clock_ = std::make_unique<timing::Clock>(*counter_);
+    // Real time waits as the panel's command thread does: asleep through most of each
+    // wait. Virtual time has nothing to sleep through.
+    clock_ = std::make_unique<timing::Clock>(*counter_, own_counter_ ? nullptr : &timing::platform_sleeper());
     port_ = std::make_unique<port::Port>(*counter_, &chains_);
     if (virtual_port && settings_.sim_modules)
         chains_.chain(*port::virtual_modules(settings_.port))->rewire(*settings_.sim_modules);
@@ -205,6 +209,9 @@ int Session::run_chain(const std::function<void(chain::Link&)>& command)
     chain::Outcome outcome;
     {
         ProgressPrinter printer(settings_.progress, stop_.progress, streams_);
+        std::optional<timing::TimedThread> tuned;  // after the printer's thread: not inherited
+        if (!own_counter_)
+            tuned.emplace();
         outcome = chain::run(link, command);
     }
     collect_record();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -113,8 +115,9 @@ TEST(Clock, WaitNeverEndsEarlyOnThePlatformCounter)
     }
 }
 
-// A sleep on the fake counter: it moves the count on by what was asked plus an overrun
-// the test chooses, as a scheduler that wakes the thread late would.
+// Sleeps on the fake counter: a sleep to a deadline moves the count to it plus a
+// lateness the test chooses (by the sleep's number), as a scheduler that wakes the thread
+// late would; `early` ends it halfway, as a signal would.
 class FakeSleeper final : public timing::Sleeper {
 public:
     explicit FakeSleeper(SteppingCounter& counter) : counter_(counter) {}
@@ -122,15 +125,24 @@ public:
     void sleep_ns(std::uint64_t ns) override
     {
         asked_ns.push_back(ns);
-        const std::uint64_t slept = early ? ns / 2 : ns + overrun_ns;
-        counter_.advance(slept * counter_.frequency_hz() / 1'000'000'000u);
+        counter_.advance(ticks(early ? ns / 2 : ns + lateness_ns(asked_ns.size() - 1)));
     }
 
-    std::uint64_t overrun_ns = 0;
-    bool early = false;  // as when a signal ends the sleep
+    void sleep_until(timing::Counter& counter, std::uint64_t deadline) override
+    {
+        EXPECT_EQ(&counter, &counter_);
+        const std::uint64_t left = deadline - counter_.peek();
+        asked_ns.push_back(left * 1'000'000'000u / counter_.frequency_hz());
+        counter_.advance(early ? left / 2 : left + ticks(lateness_ns(asked_ns.size() - 1)));
+    }
+
+    std::function<std::uint64_t(std::size_t)> lateness_ns = [](std::size_t) { return std::uint64_t{0}; };
+    bool early = false;
     std::vector<std::uint64_t> asked_ns;
 
 private:
+    std::uint64_t ticks(std::uint64_t ns) const { return ns * counter_.frequency_hz() / 1'000'000'000u; }
+
     SteppingCounter& counter_;
 };
 
@@ -158,37 +170,115 @@ struct SleepingClock {
     timing::Clock clock{counter, &sleeper};
 };
 
-// However late the sleeps end, a wait never ends before its time; once the sleeps'
-// lateness is known, it sleeps up to the margin and spins only that.
-TEST(HybridWait, SleepsAllButTheLearntMarginAndNeverEndsEarly)
+std::uint64_t expected_margin(std::uint64_t lateness_ns)
 {
-    for (std::uint64_t overrun_us : {0u, 40u, 300u}) {
-        SCOPED_TRACE(overrun_us);
+    return std::min(lateness_ns + lateness_ns / 4 + timing::SleepMargin::floor_ns,
+                    timing::SleepMargin::longest_spin_ns);
+}
+
+// A command's rhythm, eight 1 ms clock pulses and a 10 ms gap, on machines whose sleeps
+// wake on time and late. No wait ever ends early; once the lateness is learnt, a wait
+// sleeps to the margin before its end and spins the rest, so it ends when a spinning
+// one would. Where sleeps wake later than a 1 ms pulse can sleep through, the pulses are
+// spun whole and the gap still sleeps: a command never costs the whole processor.
+TEST(HybridWait, SleepsAllButTheMarginTheLatenessNeeds)
+{
+    struct Machine {
+        const char* what;
+        std::function<std::uint64_t(std::size_t)> lateness_ns;
+        std::uint64_t settled_lateness_ns;  // the high percentile of it
+        bool pulses_sleep;
+        double most_spun;  // of the time, once settled
+    };
+    const auto always = [](std::uint64_t ns) { return [ns](std::size_t) { return ns; }; };
+    const std::vector<Machine> machines = {
+        {"on time", always(0), 0, true, 0.05},
+        {"40 us late", always(40'000), 40'000, true, 0.05},
+        {"300 us late", always(300'000), 300'000, true, 0.15},
+        {"1.2 ms late", always(1'200'000), 1'200'000, false, 0.6},
+        {"every other sleep 1.2 ms late", [](std::size_t i) { return i % 2 ? 1'200'000u : 0u; }, 1'200'000, false, 0.6},
+        {"8 ms late, the processor lost", always(8'000'000), 8'000'000, false, 0.75},
+    };
+    for (const Machine& machine : machines) {
+        SCOPED_TRACE(machine.what);
         SleepingClock c;
-        c.sleeper.overrun_ns = overrun_us * 1000;
-        for (int i = 0; i < 60; ++i) {
-            const double ms = i % 3 == 0 ? 10.0 : 1.0;
-            EXPECT_GE(c.wait(ms), static_cast<std::uint64_t>(ms * 10'000)) << i;
+        c.sleeper.lateness_ns = machine.lateness_ns;
+        const auto word = [&c](std::uint64_t* spun_us, std::size_t* pulse_sleeps) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const std::size_t sleeps = c.sleeper.asked_ns.size();
+                std::uint64_t spun = 0;
+                EXPECT_GE(c.wait(1.0, &spun), 10'000u);
+                *spun_us += spun;
+                *pulse_sleeps += c.sleeper.asked_ns.size() - sleeps;
+            }
+            std::uint64_t spun = 0;
+            EXPECT_GE(c.wait(10.0, &spun), 100'000u);
+            *spun_us += spun;
+        };
+        for (int i = 0; i < 40; ++i) {
+            std::uint64_t spun = 0;
+            std::size_t sleeps = 0;
+            word(&spun, &sleeps);
         }
-        // Each sleep is seen to overrun by one read more, the read that ends it.
-        const std::uint64_t seen_overrun = overrun_us * 1000 + 1000;
-        const std::uint64_t expected_margin = seen_overrun + seen_overrun / 4 + timing::SleepMargin::floor_ns;
-        EXPECT_NEAR(static_cast<double>(c.clock.sleep_margin().margin_ns()), static_cast<double>(expected_margin), 10.0);
-        // Settled: a 10 ms wait sleeps once and spins about the margin, less its overrun.
-        std::uint64_t spun = 0;
-        const std::uint64_t took = c.wait(10.0, &spun);
-        EXPECT_GE(took, 100'000u);
-        EXPECT_LE(took, 100'000u + 3 * c.counter.step());  // no later than a spinning wait
-        const std::uint64_t spin_us = (expected_margin - seen_overrun) / 1000;
-        EXPECT_GE(spun, spin_us - 2);
-        EXPECT_LE(spun, spin_us + 3);
+        // The sleep is asked to end at a deadline, so the reads before it add nothing to
+        // the lateness seen (within a tick of rounding).
+        EXPECT_NEAR(static_cast<double>(c.clock.sleep_margin().margin_ns()),
+                    static_cast<double>(expected_margin(machine.settled_lateness_ns)), 200.0);
+
+        std::uint64_t spun_us = 0;
+        std::size_t pulse_sleeps = 0;
+        const std::uint64_t before = c.counter.peek();
+        const std::size_t sleeps = c.sleeper.asked_ns.size();
+        word(&spun_us, &pulse_sleeps);
+        const double took_us = static_cast<double>(c.counter.peek() - before) / 10.0;
+        EXPECT_EQ(pulse_sleeps > 0, machine.pulses_sleep);
+        EXPECT_GT(c.sleeper.asked_ns.size(), sleeps);  // the gap slept
+        EXPECT_LE(static_cast<double>(spun_us), machine.most_spun * took_us);
+        if (machine.settled_lateness_ns < timing::SleepMargin::longest_spin_ns) {  // no later than spinning
+            EXPECT_LE(took_us, 18'000.0 + 9 * 3.0);
+        }
     }
 }
 
-// A sleep that overran the margin raises it at once, and the margin falls back to the
-// recent sleeps' level over a few dozen punctual ones; overruns that keep coming hold it
-// up (to its ceiling) until a whole window of punctual sleeps has passed.
-TEST(HybridWait, TheMarginFollowsHowLateTheSleepsEnd)
+// The margin is a high percentile of how late the recent sleeps woke, with headroom:
+// not the mean (half the sleeps late is late), not one outlier in a window, and no
+// ceiling below the lateness a spin can still outwait.
+TEST(HybridWait, TheMarginIsAHighPercentileOfTheLateness)
+{
+    struct Pattern {
+        const char* what;
+        std::size_t sleeps;
+        std::function<std::uint64_t(std::size_t)> late_us;
+        std::uint64_t margin_ns;
+    };
+    constexpr std::uint64_t floor = timing::SleepMargin::floor_ns;
+    const std::vector<Pattern> patterns = {
+        {"on time", 256, [](std::size_t) { return 0u; }, floor},
+        {"10 us late", 256, [](std::size_t) { return 10u; }, 12'500 + floor},
+        {"every other sleep 1 ms late", 256, [](std::size_t i) { return i % 2 ? 1000u : 10u; }, 1'250'000 + floor},
+        {"two 1 ms late in the window, a while ago", 300,
+         [](std::size_t i) { return i == 100 || i == 150 ? 1000u : 10u; }, 12'500 + floor},
+        {"three 1 ms late in the window", 300,
+         [](std::size_t i) { return i == 100 || i == 150 || i == 200 ? 1000u : 10u; }, 1'250'000 + floor},
+        {"older ones out of the window", 600,
+         [](std::size_t i) { return i < 300 ? 1000u : 10u; }, 12'500 + floor},
+        {"2 ms late throughout", 256, [](std::size_t) { return 2000u; }, 2'500'000 + floor},
+        {"20 ms late throughout", 256, [](std::size_t) { return 20'000u; }, timing::SleepMargin::longest_spin_ns},
+        {"3 ms late just now", 257, [](std::size_t i) { return i == 256 ? 3000u : 10u; }, 3'000'000 + floor},
+    };
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.what);
+        timing::SleepMargin margin;
+        for (std::size_t i = 0; i < pattern.sleeps; ++i)
+            margin.observe(500'000, 500'000 + pattern.late_us(i) * 1000);
+        EXPECT_EQ(margin.margin_ns(), pattern.margin_ns);
+    }
+}
+
+// A sleep that woke later than the margin raises it at once, and it falls back to the
+// recent sleeps' level over a few dozen punctual ones. Until enough sleeps are seen a
+// safe guess holds, unless one already woke later than that.
+TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
 {
     constexpr std::uint64_t punctual_margin = 10'000 + 2'500 + timing::SleepMargin::floor_ns;
     const auto punctual = [](timing::SleepMargin& margin, std::size_t sleeps) {
@@ -199,39 +289,84 @@ TEST(HybridWait, TheMarginFollowsHowLateTheSleepsEnd)
     EXPECT_EQ(margin.margin_ns(), timing::SleepMargin::initial_ns);
     punctual(margin, timing::SleepMargin::window);
     EXPECT_EQ(margin.margin_ns(), punctual_margin);
-
-    margin.observe(500'000, 600'000);  // 100 µs late: covered from the next sleep on
-    EXPECT_EQ(margin.margin_ns(), 100'000u + timing::SleepMargin::floor_ns);
+    margin.observe(500'000, 1'500'000);  // 1 ms late: covered from the next sleep on
+    EXPECT_EQ(margin.margin_ns(), 1'000'000u + timing::SleepMargin::floor_ns);
     punctual(margin, 20);
-    EXPECT_LT(margin.margin_ns(), 100'000u + timing::SleepMargin::floor_ns);
-    EXPECT_GT(margin.margin_ns(), punctual_margin);
-    punctual(margin, 100);
-    EXPECT_EQ(margin.margin_ns(), punctual_margin);  // one of the outliers in the window
-
-    margin.observe(500'000, 9'500'000);  // 9 ms late: as far as the margin goes
-    EXPECT_EQ(margin.margin_ns(), timing::SleepMargin::most_ns);
-    punctual(margin, 300);
+    EXPECT_LT(margin.margin_ns(), 1'000'000u);
+    EXPECT_GT(margin.margin_ns(), 400'000u);
+    punctual(margin, 200);
+    EXPECT_EQ(margin.margin_ns(), punctual_margin);
+    // Waits that went by unslept let it go just as fast, and leave the window as it was.
+    margin.observe(500'000, 1'500'000);
+    for (int i = 0; i < 20; ++i)
+        margin.passed();
+    EXPECT_LT(margin.margin_ns(), 1'000'000u);
+    EXPECT_GT(margin.margin_ns(), 400'000u);
+    for (int i = 0; i < 200; ++i)
+        margin.passed();
     EXPECT_EQ(margin.margin_ns(), punctual_margin);
 
-    for (int i = 0; i < 3; ++i) {
-        margin.observe(500'000, 700'000);  // 200 µs late, three times in a window
-        punctual(margin, 80);              // each surge faded by then, not the window
-    }
-    EXPECT_EQ(margin.margin_ns(), 200'000u + 50'000u + timing::SleepMargin::floor_ns);
-    punctual(margin, timing::SleepMargin::window);
-    EXPECT_EQ(margin.margin_ns(), punctual_margin);
-
-    // Until enough sleeps are seen the safe guess holds, and while the window fills
-    // the worst one seen counts.
     timing::SleepMargin fresh;
-    for (std::size_t i = 0; i + 1 < timing::SleepMargin::warm_up; ++i)
+    for (std::size_t i = 0; i + 2 < timing::SleepMargin::warm_up; ++i)
         fresh.observe(100'000, 100'000);
     EXPECT_EQ(fresh.margin_ns(), timing::SleepMargin::initial_ns);
-    fresh.observe(100'000, 180'000);
-    EXPECT_EQ(fresh.margin_ns(), 80'000u + 20'000u + timing::SleepMargin::floor_ns);
-    // A sleep cut short by a signal overran nothing.
-    fresh.observe(100'000, 20'000);
-    EXPECT_EQ(fresh.margin_ns(), 80'000u + 20'000u + timing::SleepMargin::floor_ns);
+    fresh.observe(100'000, 900'000);  // later than the guess, still warming up
+    EXPECT_EQ(fresh.margin_ns(), 800'000u + timing::SleepMargin::floor_ns);
+    fresh.observe(100'000, 180'000);  // warmed up: the worst seen yet, with headroom
+    EXPECT_EQ(fresh.margin_ns(), 800'000u + 200'000u + timing::SleepMargin::floor_ns);
+    // A sleep cut short by a signal woke late by nothing.
+    timing::SleepMargin cut;
+    for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
+        cut.observe(100'000, 20'000);
+    EXPECT_EQ(cut.margin_ns(), timing::SleepMargin::floor_ns);
+}
+
+// One late wake-up among punctual ones: the 1 ms waits after it are spun whole while it
+// is covered, and sleep again once it has faded with the waits that went by unslept, not
+// only with the sleeps that are no longer taken.
+TEST(HybridWait, ALateWakeUpIsLetGoOfAsTheWaitsGoBy)
+{
+    SleepingClock c;
+    for (int i = 0; i < 300; ++i)
+        c.wait(1.0);
+    const std::size_t late_one = c.sleeper.asked_ns.size();
+    c.sleeper.lateness_ns = [late_one](std::size_t i) { return i == late_one ? 1'200'000u : 0u; };
+    EXPECT_GT(c.wait(1.0), 20'000u);  // unforeseen: late by nearly all of it
+    EXPECT_GE(c.clock.sleep_margin().margin_ns(), 1'200'000u);
+    int unslept = 0;
+    for (std::size_t sleeps = c.sleeper.asked_ns.size(); c.sleeper.asked_ns.size() == sleeps && unslept < 100;
+         ++unslept)
+        EXPECT_GE(c.wait(1.0), 10'000u);
+    EXPECT_GE(unslept, 5);
+    EXPECT_LE(unslept, 15);
+}
+
+// A sleeper with only a relative sleep sleeps what remains of a deadline, counted on the
+// counter it is given, and nothing once the deadline has passed, across a wrap too.
+TEST(HybridWait, ADeadlineIsSleptAsWhatRemainsOfIt)
+{
+    class RelativeSleeper final : public timing::Sleeper {
+    public:
+        void sleep_ns(std::uint64_t ns) override { asked.push_back(ns); }
+        std::vector<std::uint64_t> asked;
+    };
+    struct Case {
+        std::uint64_t now;
+        std::uint64_t deadline;
+        std::vector<std::uint64_t> asked_ns;
+    };
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    for (const Case& c : std::vector<Case>{{1000, 11'000, {1'000'000}},
+                                           {1000, 1000, {}},
+                                           {1000, 400, {}},
+                                           {top - 499, 500, {100'000}},
+                                           {500, top - 499, {}}}) {
+        SCOPED_TRACE(c.now);
+        SteppingCounter counter(10'000'000, c.now, 0);
+        RelativeSleeper sleeper;
+        sleeper.sleep_until(counter, c.deadline);
+        EXPECT_EQ(sleeper.asked, c.asked_ns);
+    }
 }
 
 TEST(HybridWait, ASleepCutShortIsFollowedByAnotherAndTheWaitStillLasts)

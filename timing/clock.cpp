@@ -35,22 +35,27 @@ void Clock::wait_ms(double ms)
     } while (t < t0 + ms);  // a NaN length ends at once instead of spinning forever
 }
 
-// Sleeps while more than the margin and a worthwhile sleep remain, learning from each
-// sleep how late it ended.
+// Sleeps, to a deadline the margin before the end, while a worthwhile sleep remains;
+// learns from each sleep how late it woke.
 void Clock::sleep_until(double end_ms, double now_ms)
 {
     constexpr double ns_per_ms = 1e6;
     constexpr double longest_sleep_ms = 1000.0;  // a very long wait sleeps in pieces
-    for (;;) {
+    for (bool first = true;; first = false) {
         const double margin_ms = static_cast<double>(margin_.margin_ns()) / ns_per_ms;
         const double sleep_ms = end_ms - now_ms - margin_ms;
-        if (!(sleep_ms * ns_per_ms >= static_cast<double>(shortest_sleep_ns)))  // NaN too
+        if (!(sleep_ms * ns_per_ms >= static_cast<double>(shortest_sleep_ns))) {  // NaN too
+            if (first && (end_ms - now_ms) * ns_per_ms >= static_cast<double>(shortest_sleep_ns))
+                margin_.passed();  // long enough to sleep, but for the margin
             return;
-        const auto asked_ns = static_cast<std::uint64_t>(std::min(sleep_ms, longest_sleep_ms) * ns_per_ms);
-        sleeper_->sleep_ns(asked_ns);
+        }
+        const double asked_ms = std::min(sleep_ms, longest_sleep_ms);
+        const auto ticks = static_cast<std::uint64_t>((now_ms + asked_ms) / ms_per_tick_);
+        sleeper_->sleep_until(counter_, start_count_ + ticks);
         const double after = timer_ms();
         const double slept_ms = after > now_ms ? after - now_ms : 0.0;
-        margin_.observe(asked_ns, static_cast<std::uint64_t>(slept_ms * ns_per_ms));
+        margin_.observe(static_cast<std::uint64_t>(asked_ms * ns_per_ms),
+                        static_cast<std::uint64_t>(slept_ms * ns_per_ms));
         now_ms = after;
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Millisecond clock on the high-resolution counter, and the busy wait that times every
 // pulse on the port lines. The wait spins: a sleep would stretch 1 ms clock pulses by
-// a whole scheduler tick. Given a sleeper, it sleeps through all but the last stretch
-// of a wait (how long that stretch must be is learnt from the sleeps it takes) and
-// spins only that: the same precision for a fraction of the processor.
+// a whole scheduler tick. Given a sleeper, it sleeps to a deadline short of the end by
+// as much as its sleeps have been seen to wake late, and spins the rest: the same
+// precision for a fraction of the processor where sleeps wake on time, and where they
+// wake late, short waits spun whole while the long ones still sleep most of their time.
 #include "timing/counter.h"
 #include "timing/sleeper.h"
 

@@ -27,13 +27,36 @@ public:
 
 class NanoSleeper final : public Sleeper {
 public:
+    explicit NanoSleeper(Counter& own) : own_(own) {}
+
     void sleep_ns(std::uint64_t ns) override
     {
-        timespec span{};
-        span.tv_sec = static_cast<time_t>(ns / 1'000'000'000u);
-        span.tv_nsec = static_cast<long>(ns % 1'000'000'000u);
+        const timespec span = as_timespec(ns);
         clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);  // interrupted: the wait sleeps again
     }
+
+    // On its own counter (CLOCK_MONOTONIC in nanoseconds) the deadline is handed to the
+    // kernel as it is; a late return from the call is not slept on top.
+    void sleep_until(Counter& counter, std::uint64_t deadline) override
+    {
+        if (&counter != &own_) {
+            Sleeper::sleep_until(counter, deadline);
+            return;
+        }
+        const timespec at = as_timespec(deadline);
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    }
+
+private:
+    static timespec as_timespec(std::uint64_t ns)
+    {
+        timespec ts{};
+        ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000u);
+        ts.tv_nsec = static_cast<long>(ns % 1'000'000'000u);
+        return ts;
+    }
+
+    Counter& own_;
 };
 
 // Above every ordinary thread, low among the real-time ones: the kernel's own threads
@@ -44,7 +67,7 @@ constexpr int timed_priority = 10;
 
 Sleeper& platform_sleeper()
 {
-    static NanoSleeper instance;
+    static NanoSleeper instance(platform_counter());
     return instance;
 }
 

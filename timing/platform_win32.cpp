@@ -43,7 +43,9 @@ public:
 };
 
 // A high-resolution waitable timer where the system has one (Windows 10 1803 on), else
-// Sleep at the timer period: each thread keeps its own timer.
+// Sleep at the timer period: each thread keeps its own timer. A deadline is slept as
+// what remains of it, counted just before: the timer's absolute times are wall-clock
+// times, which the user or the network may set.
 class TimerSleeper final : public Sleeper {
 public:
     void sleep_ns(std::uint64_t ns) override

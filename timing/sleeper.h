@@ -8,45 +8,60 @@
 
 namespace timing {
 
+class Counter;
+
 // The seam between a wait and the system's sleep. A sleep may end later than asked
 // (timer resolution, scheduling) and, when a signal interrupts it, earlier.
 class Sleeper {
 public:
     virtual ~Sleeper() = default;
     virtual void sleep_ns(std::uint64_t ns) = 0;
+    // Sleeps until `counter` reads `deadline` (a count, wrapping as the counter does).
+    // A deadline rather than a length: the time between reading the counter and asking
+    // for the sleep is not slept on top. This one sleeps what remains, relatively.
+    virtual void sleep_until(Counter& counter, std::uint64_t deadline);
 };
 
-// The platform's finest relative sleep.
+// The platform's finest sleep: to an absolute deadline on its own counter.
 Sleeper& platform_sleeper();
 
 // How much earlier than its deadline a sleep must be asked to end, for the spin after it
-// to meet the deadline: a high quantile of how far the recent sleeps overran what was
-// asked, with headroom. Late wake-ups come in bursts (the machine busy with something
-// else), so a sleep that overran more than that is covered at once and let go of
-// gradually, over a few dozen sleeps. Never more than half a millisecond: past that the
-// thread has lost the processor to something it cannot outwait, and a margin that large
-// would stop the 1 ms waits from sleeping at all, and so from teaching it anything new.
+// to meet the deadline: a high percentile (about the 99th) of how late the recent sleeps
+// woke, with headroom. Late wake-ups come in bursts (the machine busy with something
+// else), so a sleep that woke later than that is covered at once and let go of
+// gradually, over a few dozen waits. As large as the lateness is: where sleeps wake a
+// millisecond late, 1 ms waits are spun whole while the longer ones sleep and keep
+// teaching it. It stops at `longest_spin_ns`: a sleep that late means the thread lost
+// the processor to something a spin cannot outwait either, and a larger margin would
+// have every 10 ms gap spun whole and a command cost a whole core.
 class SleepMargin {
 public:
-    static constexpr std::uint64_t most_ns = 500'000;
-    static constexpr std::uint64_t initial_ns = most_ns;  // until enough sleeps are seen
+    static constexpr std::uint64_t longest_spin_ns = 5'000'000;
+    static constexpr std::uint64_t initial_ns = 500'000;  // until enough sleeps are seen
     static constexpr std::uint64_t floor_ns = 20'000;      // also the headroom added to every estimate
     static constexpr std::size_t window = 256;             // overruns remembered
     static constexpr std::size_t warm_up = 16;             // sleeps seen before the guess is left
     // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
     // hiccup must not make every later wait spin long.
     static constexpr std::size_t outliers = 2;
-    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each sleep
+    static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each wait
 
     // A sleep asked for `asked_ns` took `slept_ns`.
     void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
+    // A wait went by unslept for the margin alone. A surge fades with it as with a sleep:
+    // otherwise, with the short waits spun whole, only the long ones would let it go,
+    // and one late wake-up would cost many times its length in spinning.
+    void passed();
     std::uint64_t margin_ns() const { return margin_ns_; }
     std::size_t observed() const { return seen_; }
 
 private:
     std::array<std::uint64_t, window> overruns_{};
     std::size_t seen_ = 0;
-    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a sleep
+    void settle();
+
+    std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a wait
+    std::uint64_t high_ns_ = 0;   // the window's high percentile, with headroom
     std::uint64_t margin_ns_ = initial_ns;
 };
 
