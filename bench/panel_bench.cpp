@@ -4,6 +4,9 @@
 // second of command and how soon the window repaints. The window is the app's own
 // Terminal, shown offscreen unless a platform is named.
 #include "figures.h"
+#include "panel/form_commands.h"
+#include "panel/pattern_grid.h"
+#include "panel/port_controls.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
@@ -169,7 +172,7 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
     window.show();
     run_loop_for(200);
     window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("SIM9"));
-    window.Command8_Click();
+    window.port_controls().Command8_Click();
     window.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QString::number(words));
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("Text5"));
 
@@ -188,7 +191,7 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
                 loop.quit();
         });
         const auto start = Steady::now();
-        window.Command5_Click();
+        window.form_commands().Command5_Click();
         loop.exec();
         return std::chrono::duration<double>(Steady::now() - start).count();
     };
@@ -227,7 +230,7 @@ void during_command(const std::string& who, timing::Sleeper* sleeper, int words)
     bench::report({part, "paint latency during the command max", busy.worst, "us", Goal::none, 0, 1});
     bench::report({part, "refresh tick during the command" + counted(tick) + " median", tick.median, "us", Goal::none, 0, 1});
     bench::report({part, "refresh tick during the command max", tick.worst, "us", Goal::none, 0, 1});
-    window.Command9_Click();
+    window.port_controls().Command9_Click();
 }
 
 template <class Between> bench::Spread time_ticks(Terminal& window, Between between)
@@ -237,7 +240,7 @@ template <class Between> bench::Spread time_ticks(Terminal& window, Between betw
     for (int i = 0; i < forced_ticks; ++i) {
         between(i);
         const auto start = Steady::now();
-        window.Timer1_Timer();
+        window.grid().Timer1_Timer();
         lengths_us.push_back(micro(Steady::now() - start));
     }
     return bench::spread_of(std::move(lengths_us));

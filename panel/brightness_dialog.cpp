@@ -3,6 +3,9 @@
 #include "chain/module_commands.h"
 #include "panel/menu_parts.h"
 #include "panel/module_sends.h"
+#include "panel/form_commands.h"
+#include "panel/panel_context.h"
+#include "panel/status_line.h"
 #include "panel/terminal.h"
 
 #include <QDialogButtonBox>
@@ -19,7 +22,7 @@
 
 namespace panel {
 
-BrightnessDialog::BrightnessDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+BrightnessDialog::BrightnessDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("brightnessDialog"));
     setWindowTitle(QStringLiteral("JAS"));
@@ -86,16 +89,15 @@ QString BrightnessDialog::message() const { return message_->text(); }
 // The module named is the one ZÁPIS DO IO Č. holds when the dialog is shown.
 void BrightnessDialog::showEvent(QShowEvent* event)
 {
-    const double target = terminal_.target_ic();
-    one_->setText(QStringLiteral("JEN IO Č. %1 (ZÁPIS DO IO Č.)").arg(target != 0 ? QString::number(target) : QStringLiteral("…")));
+    one_->setText(QStringLiteral("JEN IO Č. %1 (ZÁPIS DO IO Č.)").arg(context_.form_commands.shown_target()));
     QDialog::showEvent(event);
 }
 
 void BrightnessDialog::send()
 {
     std::vector<chain::Word> words{chain::intensity_word(static_cast<unsigned>(level()))};
-    const auto refused = toEveryModule() ? send_to_every_module(terminal_, std::move(words))
-                                         : send_to_target(terminal_, std::move(words));
+    const auto refused = toEveryModule() ? send_to_every_module(context_, std::move(words))
+                                         : send_to_target(context_, std::move(words));
     message_->setText(refused.value_or(QString()));
 }
 

@@ -10,11 +10,15 @@ class QSpinBox;
 class Terminal;
 
 namespace panel {
+struct PanelContext;
+}
+
+namespace panel {
 
 class BrightnessDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit BrightnessDialog(Terminal& terminal);
+    explicit BrightnessDialog(const PanelContext& context);
 
     int level() const;
     void setLevel(int level);
@@ -32,7 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Terminal& terminal_;
+    const PanelContext& context_;
     QSlider* slider_ = nullptr;
     QSpinBox* number_ = nullptr;
     QRadioButton* every_ = nullptr;

@@ -26,6 +26,7 @@ class QSplitter;
 
 namespace panel {
 enum class Face;  // see panel/modules_view.h
+struct ChainWindowParts;
 class CommandRunner;
 class ModulesView;
 class WaveformView;
@@ -102,6 +103,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    panel::ChainWindowParts parts() const;
     void fitContent();
     void poweredUp(bool clone, int had_modules);
     void commandBoundary(bool began);  // on the runner's thread
@@ -124,7 +126,6 @@ private:
     bool following_ = false;
     panel::ModulesView* modules_ = nullptr;
     panel::WaveformView* waveform_ = nullptr;
-    QScrollBar* scroll_bar_ = nullptr;
     QRadioButton* matrix_button_ = nullptr;
     QRadioButton* digits_button_ = nullptr;
     QComboBox* power_up_ = nullptr;

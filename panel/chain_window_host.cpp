@@ -3,6 +3,9 @@
 #include "panel/chain_window.h"
 #include "panel/menu_parts.h"
 #include "panel/modules_view.h"
+#include "panel/panel_context.h"
+#include "panel/pattern_grid.h"
+#include "panel/port_controls.h"
 #include "panel/terminal.h"
 #include "port/device_names.h"
 #include "port/port.h"
@@ -10,7 +13,6 @@
 #include "timing/clock.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -27,28 +29,29 @@ namespace {
 class ChainWindowHost : public QObject {
     Q_OBJECT
 public:
-    explicit ChainWindowHost(Terminal& terminal) : QObject(&terminal), terminal_(terminal)
+    explicit ChainWindowHost(const panel::PanelContext& context) : QObject(&context.window), context_(context)
     {
         faces_.fill(Face::matrix);
-        QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
+        QMenu* tools = context.menu(QStringLiteral("NÁSTROJE"));
         tools->addSeparator();
         reopen_ = tools->addAction(QStringLiteral("OKNO VIRTUÁLNÍHO ŘETĚZCE"));
         reopen_->setObjectName(QStringLiteral("chainWindow"));
         reopen_->setToolTip(QStringLiteral("Znovu ukáže okno virtuálního řetězce otevřeného portu SIMn."));
-        reopen_->setEnabled(terminal.port().virtual_chain() != nullptr);
+        reopen_->setEnabled(context.port.virtual_chain() != nullptr);
         connect(reopen_, &QAction::triggered, this, &ChainWindowHost::showWindow);
-        connect(&terminal, &Terminal::portOpened, this, &ChainWindowHost::portOpened);
+        const panel::PortControls* port_controls = &context.port_controls;
+        connect(port_controls, &panel::PortControls::portOpened, this, &ChainWindowHost::portOpened);
         // Also just before an open that may fail: enabled again only by an open that worked.
-        connect(&terminal, &Terminal::portClosed, this, [this] {
+        connect(port_controls, &panel::PortControls::portClosed, this, [this] {
             reopen_->setEnabled(false);
             closeWindow();
         });
-        connect(&terminal, &Terminal::unloaded, this, &ChainWindowHost::closeWindow);
-        connect(&terminal, &Terminal::linesDriven, this, [this] {
+        connect(port_controls, &panel::PortControls::unloaded, this, &ChainWindowHost::closeWindow);
+        connect(port_controls, &panel::PortControls::linesDriven, this, [this] {
             if (window_)
                 window_->endOfCommand();
         });
-        connect(&terminal, &Terminal::ticked, this, [this] {
+        connect(&context.grid, &panel::PatternGrid::ticked, this, [this] {
             if (window_)
                 window_->refresh();
         });
@@ -62,7 +65,7 @@ public:
     // The open virtual port's window, made when there is none, shown; null without one.
     ChainWindow* showWindow()
     {
-        sim::VirtualChain* chain = terminal_.port().virtual_chain();
+        sim::VirtualChain* chain = context_.port.virtual_chain();
         if (window_ && (!chain || &window_->chain() != chain))
             closeWindow();
         if (!chain)
@@ -73,8 +76,8 @@ public:
             window_ = new ChainWindow(*chain);
             window_->setAttribute(Qt::WA_ShowWithoutActivating);  // typing stays in the panel
             window_->setPortName(QStringLiteral("SIM%1").arg(port_));
-            window_->setCommandRunner(&terminal_.commands());
-            window_->setCounter(&terminal_.clock().counter());
+            window_->setCommandRunner(&context_.commands);
+            window_->setCounter(&context_.clock.counter());
             window_->setFace(faces_[port_]);
             connect(window_.data(), &ChainWindow::faceChanged, this, [this](Face face) {
                 faces_[port_] = face;
@@ -92,33 +95,33 @@ public:
 private:
     void portOpened()
     {
-        reopen_->setEnabled(terminal_.port().virtual_chain() != nullptr);
+        reopen_->setEnabled(context_.port.virtual_chain() != nullptr);
         showWindow();
     }
 
     void closeWindow() { delete window_.data(); }
 
-    // n of the "SIMn" the panel's port setting names: the chain's place on the bench,
-    // whatever its length.
+    // n of the "SIMn" the port was opened with: the chain's place on the bench, whatever
+    // its length.
     std::size_t open_port_number() const
     {
-        const auto* setting = terminal_.form().findChild<QLineEdit*>(QStringLiteral("Text1"));
         const std::optional<int> n =
-            setting ? port::virtual_modules(port::first_characters(setting->text().toStdString(), 4)) : std::nullopt;
+            port::virtual_modules(port::first_characters(context_.port_controls.opened_setting(), 4));
         return n && *n <= sim::VirtualChains::ports ? static_cast<std::size_t>(*n) : 0;
     }
 
     void placeBesideTerminal()
     {
-        const QRect panel = terminal_.frameGeometry();
-        const QScreen* screen = terminal_.screen();
+        const QWidget& terminal = context_.window;
+        const QRect panel = terminal.frameGeometry();
+        const QScreen* screen = terminal.screen();
         if (!screen) {
             window_->resize(window_->sizeHint());
             window_->move(panel.right() + panel_gap, panel.top());
             return;
         }
         // One window manager frames both windows alike.
-        const QRect client = terminal_.geometry();
+        const QRect client = terminal.geometry();
         const QMargins frame(client.left() - panel.left(), client.top() - panel.top(), panel.right() - client.right(),
                              panel.bottom() - client.bottom());
         const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
@@ -129,7 +132,7 @@ private:
         window_->shareHeight();
     }
 
-    Terminal& terminal_;
+    const panel::PanelContext& context_;
     QAction* reopen_ = nullptr;
     QPointer<ChainWindow> window_;
     std::size_t port_ = 0;  // "SIMn" of the window shown
@@ -147,7 +150,7 @@ ChainWindowHost* host_of(const Terminal& terminal)
 void attach_chain_window(Terminal& terminal)
 {
     if (!host_of(terminal))
-        new ChainWindowHost(terminal);
+        new ChainWindowHost(terminal.context());
 }
 
 QRect place_beside_panel(const QRect& available, const QRect& panel, QSize wanted, QSize least,

@@ -1,6 +1,7 @@
 #pragma once
 // What a menu adds to the window (a dialog, the pattern menu, the chain window's host):
-// one of each, a direct child of the Terminal, made the first time it is asked for.
+// one of each, a direct child of the Terminal, made from the window's context the first
+// time it is asked for.
 #include "panel/terminal.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@ Dialog& show_attached_dialog(Terminal& terminal)
 {
     Dialog* dialog = attached_part<Dialog>(terminal);
     if (!dialog)
-        dialog = new Dialog(terminal);
+        dialog = new Dialog(terminal.context());
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -30,7 +31,7 @@ Dialog& show_attached_dialog(Terminal& terminal)
 template <class Dialog>
 void add_dialog_item(Terminal& terminal, const QString& title, const QString& name)
 {
-    QMenu* tools = terminal.menu(QStringLiteral("NÁSTROJE"));
+    QMenu* tools = terminal.context().menu(QStringLiteral("NÁSTROJE"));
     for (const QAction* action : tools->actions())
         if (action->objectName() == name)
             return;

@@ -1,5 +1,7 @@
 #include "panel/module_choice.h"
 
+#include "panel/typed_numbers.h"
+
 #include <cmath>
 
 namespace panel {
@@ -21,13 +23,27 @@ std::variant<std::uint64_t, Refusal> module_count(double ic_count)
 
 std::variant<ModuleChoice, Refusal> module_choice(double ic_count, double target)
 {
-    const auto count = module_count(ic_count);
-    if (const auto* refused = std::get_if<Refusal>(&count))
+    return ModuleNumbers::read(ic_count, target).choice();
+}
+
+ModuleNumbers ModuleNumbers::read(double ic_count, double target)
+{
+    ModuleNumbers numbers;
+    numbers.passes = passes_of(ic_count);
+    numbers.modules = module_count(ic_count);
+    if (whole_from_one(target))
+        numbers.target = static_cast<std::uint64_t>(target);
+    return numbers;
+}
+
+std::variant<ModuleChoice, Refusal> ModuleNumbers::choice() const
+{
+    if (const auto* refused = std::get_if<Refusal>(&modules))
         return *refused;
-    const std::uint64_t modules = std::get<std::uint64_t>(count);
-    if (!whole_from_one(target) || target > ic_count)
-        return Refusal{"ZÁPIS DO IO Č. musí být celé číslo od 1 do " + std::to_string(modules) + " (POČET IO)"};
-    return ModuleChoice{static_cast<std::uint64_t>(target), modules};
+    const std::uint64_t count = std::get<std::uint64_t>(modules);
+    if (!target || *target > count)
+        return Refusal{"ZÁPIS DO IO Č. musí být celé číslo od 1 do " + std::to_string(count) + " (POČET IO)"};
+    return ModuleChoice{*target, count};
 }
 
 void HandEntry::shifted(std::uint8_t byte)

@@ -26,6 +26,18 @@ std::variant<std::uint64_t, Refusal> module_count(double ic_count);
 // Both boxes: the count as above, the target a whole number from 1 to the count.
 std::variant<ModuleChoice, Refusal> module_choice(double ic_count, double target);
 
+// POČET IO and ZÁPIS DO IO Č. turned into counts once, where the form reads its boxes:
+// what every command of the panel takes from them.
+struct ModuleNumbers {
+    static ModuleNumbers read(double ic_count, double target);
+
+    std::uint64_t passes = 0;  // of a command to the whole chain, as passes_of counts them
+    std::variant<std::uint64_t, Refusal> modules = module_count(0);  // as module_count has it
+    std::optional<std::uint64_t> target;  // a whole number from 1, whatever the count
+    // The module a write reaches, as module_choice has it.
+    std::variant<ModuleChoice, Refusal> choice() const;
+};
+
 // The last two bytes shifted by Enter since the last confirm or other command: the
 // register and the data of the word to confirm.
 class HandEntry {

@@ -1,42 +1,44 @@
 #include "panel/module_sends.h"
 
+#include "panel/form_commands.h"
 #include "panel/module_choice.h"
-#include "panel/terminal.h"
+#include "panel/panel_context.h"
+#include "panel/status_line.h"
 
 #include <variant>
 
 namespace panel {
 namespace {
 
-QString refused(Terminal& terminal, const Refusal& refusal)
+QString refused(const PanelContext& context, const Refusal& refusal)
 {
     const QString why = QString::fromStdString(refusal.text);
-    terminal.show_verdict(why);
+    context.status.show(why);
     return why;
 }
 
 }  // namespace
 
-std::optional<QString> send_to_target(Terminal& terminal, std::vector<chain::Word> words)
+std::optional<QString> send_to_target(const PanelContext& context, std::vector<chain::Word> words)
 {
-    const auto choice = module_choice(terminal.ic_count(), terminal.target_ic());
+    const auto choice = context.form_commands.numbers().choice();
     if (const auto* refusal = std::get_if<Refusal>(&choice))
-        return refused(terminal, *refusal);
+        return refused(context, *refusal);
     const ModuleChoice named = std::get<ModuleChoice>(choice);
-    terminal.forget_hand_entry();  // these words push the hand-entered bytes out of the chain
-    terminal.run([words = std::move(words), named](chain::Link& link) {
+    context.form_commands.forget_hand_entry();  // these words push the hand-entered bytes out of the chain
+    context.run([words = std::move(words), named](chain::Link& link) {
         chain::write_module(link, named.module, named.modules, words);
     });
     return std::nullopt;
 }
 
-std::optional<QString> send_to_every_module(Terminal& terminal, std::vector<chain::Word> words)
+std::optional<QString> send_to_every_module(const PanelContext& context, std::vector<chain::Word> words)
 {
-    const auto count = module_count(terminal.ic_count());
+    const auto& count = context.form_commands.numbers().modules;
     if (const auto* refusal = std::get_if<Refusal>(&count))
-        return refused(terminal, *refusal);
-    terminal.forget_hand_entry();
-    terminal.run([words = std::move(words), modules = std::get<std::uint64_t>(count)](chain::Link& link) {
+        return refused(context, *refusal);
+    context.form_commands.forget_hand_entry();
+    context.run([words = std::move(words), modules = std::get<std::uint64_t>(count)](chain::Link& link) {
         chain::write_all(link, modules, words);
     });
     return std::nullopt;

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-class Terminal;
-
 namespace panel {
 
-std::optional<QString> send_to_target(Terminal& terminal, std::vector<chain::Word> words);
-std::optional<QString> send_to_every_module(Terminal& terminal, std::vector<chain::Word> words);
+struct PanelContext;
+
+std::optional<QString> send_to_target(const PanelContext& context, std::vector<chain::Word> words);
+std::optional<QString> send_to_every_module(const PanelContext& context, std::vector<chain::Word> words);
 
 }  // namespace panel

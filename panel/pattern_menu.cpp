@@ -2,10 +2,13 @@
 
 #include "chain/module_commands.h"
 #include "chain/pattern_file.h"
+#include "panel/form_commands.h"
 #include "panel/menu_parts.h"
 #include "panel/module_sends.h"
+#include "panel/panel_context.h"
+#include "panel/pattern_grid.h"
 #include "panel/terminal.h"
-#include "panel/toolkit.h"
+#include "panel/whole_file.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,29 +49,10 @@ const Turn turns[] = {
 
 }  // namespace
 
-chain::Pattern grid_pattern(const Terminal& terminal)
-{
-    chain::Pattern pattern;
-    for (unsigned column = 0; column < 8; ++column)
-        for (unsigned row = 0; row < 8; ++row) {
-            const QCheckBox* box = terminal.grid_box(static_cast<int>(column) + 1, static_cast<int>(row) + 1);
-            pattern.set(column, row, toolkit::value_of(*box) != 0);
-        }
-    return pattern;
-}
-
-void draw_into_grid(Terminal& terminal, const chain::Pattern& pattern)
-{
-    for (unsigned column = 0; column < 8; ++column)
-        for (unsigned row = 0; row < 8; ++row)
-            terminal.grid_box(static_cast<int>(column) + 1, static_cast<int>(row) + 1)->setChecked(pattern.lit(column, row));
-    terminal.Timer1_Timer();  // the column codes at once, not at the next tick
-}
-
-PatternMenu::PatternMenu(Terminal& terminal) : QObject(&terminal), terminal_(terminal)
+PatternMenu::PatternMenu(const PanelContext& context) : QObject(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("patternMenu"));
-    build(*terminal.menu(QStringLiteral("OBRAZEC")));
+    build(*context.menu(QStringLiteral("OBRAZEC")));
 }
 
 void PatternMenu::build(QMenu& menu)
@@ -121,9 +105,7 @@ void PatternMenu::build(QMenu& menu)
 // The module the pattern goes to, as ZÁPIS DO IO Č. stands when the menu opens.
 void PatternMenu::updateTargetCaption()
 {
-    const double target = terminal_.target_ic();
-    to_target_->setText(QStringLiteral("ODESLAT OBRAZEC DO IO Č. ") +
-                        (target != 0 ? QString::number(target) : QStringLiteral("…")));
+    to_target_->setText(QStringLiteral("ODESLAT OBRAZEC DO IO Č. ") + context_.form_commands.shown_target());
 }
 
 void PatternMenu::setOrientation(chain::Orientation orientation)
@@ -136,12 +118,12 @@ void PatternMenu::setOrientation(chain::Orientation orientation)
 
 void PatternMenu::sendToTarget()
 {
-    send_to_target(terminal_, chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_)));
+    send_to_target(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)));
 }
 
 void PatternMenu::sendToAll()
 {
-    send_to_every_module(terminal_, chain::pattern_words(chain::oriented(grid_pattern(terminal_), orientation_)));
+    send_to_every_module(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)));
 }
 
 bool PatternMenu::openFile(const QString& path)
@@ -155,16 +137,16 @@ bool PatternMenu::openFile(const QString& path)
                                                            QString::fromStdString(chain::describe(read.error))));
         return false;
     }
-    draw_into_grid(terminal_, *read.pattern);
+    context_.grid.draw(*read.pattern);
     remember(path);
     return true;
 }
 
 bool PatternMenu::saveFile(const QString& path)
 {
-    if (const auto failed = chain::save_pattern_file(path_of(path), grid_pattern(terminal_))) {
+    if (const auto failed = write_whole_file(path, chain::pattern_text(context_.grid.pattern()))) {
         tell(QStringLiteral("ULOŽIT OBRAZEC"), QStringLiteral("%1\nnelze uložit: %2\n\nPůvodní soubor zůstal, jak byl.")
-                                                   .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failed)));
+                                                   .arg(QDir::toNativeSeparators(path), *failed));
         return false;
     }
     remember(path);
@@ -173,7 +155,7 @@ bool PatternMenu::saveFile(const QString& path)
 
 void PatternMenu::askAndOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(&terminal_, QStringLiteral("OTEVŘÍT OBRAZEC"), folder_,
+    const QString path = QFileDialog::getOpenFileName(&context_.window, QStringLiteral("OTEVŘÍT OBRAZEC"), folder_,
                                                       QStringLiteral("Obrazce 8 × 8 (*.txt);;Všechny soubory (*)"));
     if (!path.isEmpty())
         openFile(path);
@@ -181,7 +163,7 @@ void PatternMenu::askAndOpen()
 
 void PatternMenu::askAndSave()
 {
-    QFileDialog dialog(&terminal_, QStringLiteral("ULOŽIT OBRAZEC"), folder_, QStringLiteral("Obrazce 8 × 8 (*.txt)"));
+    QFileDialog dialog(&context_.window, QStringLiteral("ULOŽIT OBRAZEC"), folder_, QStringLiteral("Obrazce 8 × 8 (*.txt)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -225,7 +207,7 @@ void PatternMenu::fillRecent()
 void PatternMenu::tell(const QString& title, const QString& text)
 {
     delete message_.data();
-    message_ = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &terminal_);
+    message_ = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &context_.window);
     message_->setObjectName(QStringLiteral("patternFileMessage"));
     message_->setAttribute(Qt::WA_DeleteOnClose);
     message_->open();
@@ -236,7 +218,7 @@ void PatternMenu::tell(const QString& title, const QString& text)
 void attach_pattern_menu(Terminal& terminal)
 {
     if (!attached_pattern_menu(terminal))
-        new panel::PatternMenu(terminal);
+        new panel::PatternMenu(terminal.context());
 }
 
 panel::PatternMenu* attached_pattern_menu(const Terminal& terminal)

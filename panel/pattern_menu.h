@@ -17,14 +17,12 @@ class Terminal;
 
 namespace panel {
 
-// The pattern the grid shows now, and a pattern drawn into it.
-chain::Pattern grid_pattern(const Terminal& terminal);
-void draw_into_grid(Terminal& terminal, const chain::Pattern& pattern);
+struct PanelContext;
 
 class PatternMenu : public QObject {
     Q_OBJECT
 public:
-    explicit PatternMenu(Terminal& terminal);
+    explicit PatternMenu(const PanelContext& context);
 
     // The grid, turned as chosen, to the module of ZÁPIS DO IO Č. in a chain of
     // POČET IO; or to every module. A box that names no module is named on the status
@@ -36,9 +34,9 @@ public:
     chain::Orientation orientation() const { return orientation_; }
     void setOrientation(chain::Orientation orientation);
 
-    // A pattern file into the grid, or the grid into a file. A failure is told in a
-    // message (with the line and column of a bad file) and leaves the grid, or the old
-    // file, as it was.
+    // A pattern file into the grid, or the grid into a file, written whole or not at
+    // all. A failure is told in a message (with the line and column of a bad file) and
+    // leaves the grid, or the old file, as it was.
     bool openFile(const QString& path);
     bool saveFile(const QString& path);
     // Most recent first, kept between runs.
@@ -60,7 +58,7 @@ private:
     void forget(const QString& path);
     void tell(const QString& title, const QString& text);
 
-    Terminal& terminal_;
+    const PanelContext& context_;
     chain::Orientation orientation_;
     QAction* to_target_ = nullptr;
     QActionGroup* turns_ = nullptr;

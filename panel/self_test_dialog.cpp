@@ -1,15 +1,15 @@
 #include "panel/self_test_dialog.h"
 
 #include "chain/self_test_text.h"
+#include "panel/form_commands.h"
 #include "panel/menu_parts.h"
+#include "panel/panel_context.h"
 #include "panel/terminal.h"
-#include "panel/typed_numbers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,7 +48,7 @@ QString finding_html(const chain::Finding& finding)
 
 }  // namespace
 
-SelfTestDialog::SelfTestDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("selfTestDialog"));
     setWindowTitle(QStringLiteral("TEST ZAPOJENÍ"));
@@ -122,7 +122,7 @@ SelfTestDialog::SelfTestDialog(Terminal& terminal) : QDialog(&terminal), termina
     // A test dropped before it began (a stop, or a port left or failed while it waited
     // behind another command) never hands back its outcome: the runner falls idle with
     // the dialog still waiting for it.
-    panel::CommandRunner& commands = terminal_.commands();
+    panel::CommandRunner& commands = context_.commands;
     connect(&commands, &panel::CommandRunner::finished, this, [this](chain::Outcome outcome) { seen_ = outcome; });
     connect(&commands, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
         if (!busy && running_)
@@ -154,7 +154,7 @@ void SelfTestDialog::start()
     chain::SelfTestSettings settings;
     settings.input = static_cast<chip::Input>(input_->currentData().toInt());
     settings.max_modules = max_modules_->value();
-    settings.expected_modules = static_cast<int>(std::min<std::uint64_t>(passes_of(terminal_.ic_count()), INT_MAX));
+    settings.expected_modules = static_cast<int>(std::min<std::uint64_t>(context_.form_commands.numbers().passes, INT_MAX));
 
     auto report = std::make_shared<chain::SelfTestReport>();
     watch_ = std::make_shared<chain::Progress>();
@@ -167,8 +167,8 @@ void SelfTestDialog::start()
     // The command may run on another thread: it sees only what it captured, and the
     // report comes back to the dialog through `done`, on the dialog's thread.
     QPointer<SelfTestDialog> self(this);
-    terminal_.forget_hand_entry();  // the test's bits push the typed bytes out of the chain
-    terminal_.run(
+    context_.form_commands.forget_hand_entry();  // the test's bits push the typed bytes out of the chain
+    context_.run(
         [settings, report, watch = watch_](chain::Link& link) { chain::self_test(link, settings, *report, watch.get()); },
         [self, report](chain::Outcome outcome) {
             if (self)
@@ -182,7 +182,7 @@ void SelfTestDialog::stop()
         return;
     if (watch_)
         watch_->request_stop();
-    terminal_.stop_commands();
+    context_.commands.stop();
 }
 
 void SelfTestDialog::ended(std::shared_ptr<chain::SelfTestReport> report, chain::Outcome outcome)
@@ -228,8 +228,7 @@ void SelfTestDialog::takeCount()
 {
     if (!shown_ || shown_->echo != chain::Echo::found)
         return;
-    if (auto* count = terminal_.form().findChild<QLineEdit*>(QStringLiteral("Text4")))
-        count->setText(QString::number(shown_->modules));
+    context_.form_commands.set_module_count(static_cast<std::uint64_t>(shown_->modules));
 }
 
 }  // namespace panel

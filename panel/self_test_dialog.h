@@ -22,10 +22,12 @@ class Terminal;
 
 namespace panel {
 
+struct PanelContext;
+
 class SelfTestDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SelfTestDialog(Terminal& terminal);
+    explicit SelfTestDialog(const PanelContext& context);
 
     // Runs the test through the panel's command runner; the report follows when it ends.
     void start();
@@ -48,7 +50,7 @@ private:
     void showReport();
     void setRunning(bool running);
 
-    Terminal& terminal_;
+    const PanelContext& context_;
     QComboBox* input_ = nullptr;
     QSpinBox* max_modules_ = nullptr;
     QPushButton* start_ = nullptr;

@@ -4,6 +4,9 @@
 #include "chain/module_commands.h"
 #include "panel/menu_parts.h"
 #include "panel/module_sends.h"
+#include "panel/form_commands.h"
+#include "panel/panel_context.h"
+#include "panel/status_line.h"
 #include "panel/terminal.h"
 
 #include <QCheckBox>
@@ -17,7 +20,7 @@
 
 namespace panel {
 
-TextDialog::TextDialog(Terminal& terminal) : QDialog(&terminal), terminal_(terminal)
+TextDialog::TextDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("textDialog"));
     setWindowTitle(QStringLiteral("TEXT NA SEDMISEGMENTOVÝ MODUL"));
@@ -74,10 +77,8 @@ QString TextDialog::message() const { return message_->text(); }
 
 void TextDialog::showEvent(QShowEvent* event)
 {
-    const double target = terminal_.target_ic();
     target_->setText(QStringLiteral("Do IO č. %1 (ZÁPIS DO IO Č.) z %2 (POČET IO)")
-                         .arg(target != 0 ? QString::number(target) : QStringLiteral("…"),
-                              terminal_.ic_count() != 0 ? QString::number(terminal_.ic_count()) : QStringLiteral("…")));
+                         .arg(context_.form_commands.shown_target(), context_.form_commands.shown_count()));
     QDialog::showEvent(event);
 }
 
@@ -90,7 +91,7 @@ void TextDialog::textEdited()
 void TextDialog::refuse(const QString& why)
 {
     message_->setText(why);
-    terminal_.show_verdict(why);
+    context_.status.show(why);
 }
 
 void TextDialog::send()
@@ -98,7 +99,7 @@ void TextDialog::send()
     const chain::CodeBText text = chain::code_b_text(text_->text().toStdString());
     if (!text.fits())
         return refuse(QString::fromStdString(chain::describe_refusal(text)));
-    message_->setText(send_to_target(terminal_, chain::text_words(text, setsCodeB())).value_or(QString()));
+    message_->setText(send_to_target(context_, chain::text_words(text, setsCodeB())).value_or(QString()));
 }
 
 }  // namespace panel

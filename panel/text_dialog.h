@@ -9,11 +9,15 @@ class QLineEdit;
 class Terminal;
 
 namespace panel {
+struct PanelContext;
+}
+
+namespace panel {
 
 class TextDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TextDialog(Terminal& terminal);
+    explicit TextDialog(const PanelContext& context);
 
     QString text() const;
     void setText(const QString& text);
@@ -35,7 +39,7 @@ private:
     void textEdited();
     void refuse(const QString& why);
 
-    Terminal& terminal_;
+    const PanelContext& context_;
     QLineEdit* text_ = nullptr;
     QCheckBox* code_b_ = nullptr;
     QLabel* target_ = nullptr;

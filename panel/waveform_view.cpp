@@ -1,7 +1,8 @@
 #include "panel/waveform_view.h"
 
-#include "panel/tick_step.h"
+#include "panel/time_axis.h"
 #include "panel/toolkit.h"
+#include "panel/waveform_traces.h"
 #include "sim/display.h"
 
 #include <QPainter>
@@ -10,25 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <string_view>
 #include <utility>
 
 namespace panel {
 namespace {
 
-constexpr std::uint64_t ns_per_ms = 1'000'000;
 constexpr double finest_ns_per_pixel = 50.0;
 
 // Trace order on the strip, top to bottom: CLK, DIN, LOAD, DOUT.
 int row_of(sim::Line line) { return static_cast<int>(chip::index_of(line)); }
-
-QString latin1(std::string_view text) { return QLatin1String(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString line_name(sim::Line line, chip::Input dout_wired)
-{
-    return QStringLiteral("%1 (%2)").arg(latin1(chip::info(line).pin), latin1(chip::port_line_of(line, dout_wired)));
-}
 
 }  // namespace
 
@@ -47,15 +38,7 @@ WaveformView::WaveformView(QScrollBar& scroll_bar, QWidget* parent) : QWidget(pa
 void WaveformView::setRecording(const sim::Recording& recording)
 {
     recording_ = recording;
-    sim::LineLevels level = recording.initial;
-    for (auto& edges : edges_)
-        edges.clear();
-    for (const auto& event : recording_.events) {
-        if (level[event.line] == event.level)
-            continue;
-        level[event.line] = event.level;
-        edges_[chip::index_of(event.line)].push_back({event.t_ns, event.level});
-    }
+    edges_ = sim::edges_of(recording_);
     notes_.clear();
     words_.clear();
     for (const auto& latch : recording_.latches) {
@@ -87,7 +70,7 @@ QStringList WaveformView::traceNames() const
 {
     QStringList names;
     for (int row = 0; row < traces(); ++row)
-        names << line_name(chip::lines[static_cast<std::size_t>(row)].line, dout_wired_);
+        names << trace_name(chip::lines[static_cast<std::size_t>(row)].line, dout_wired_);
     return names;
 }
 
@@ -166,11 +149,12 @@ void WaveformView::updateScrollBar()
     scroll_bar_.setSingleStep(std::max(1, plotWidth() / 10));
 }
 
-double WaveformView::xOf(std::uint64_t t_ns) const
+sim::TimeScale WaveformView::timeScale() const
 {
-    const double after_origin = static_cast<double>(t_ns) - static_cast<double>(recording_.origin_ns());
-    return gutter_ + after_origin / ns_per_pixel_ - scroll_bar_.value();
+    return {static_cast<double>(recording_.origin_ns()), ns_per_pixel_, gutter_, static_cast<double>(scroll_bar_.value())};
 }
+
+double WaveformView::xOf(std::uint64_t t_ns) const { return timeScale().x_of(t_ns); }
 
 int WaveformView::traceTop(sim::Line line) const { return axis_height_ + row_of(line) * trace_height_; }
 
@@ -228,26 +212,10 @@ void WaveformView::paintEvent(QPaintEvent*)
         return;
     }
     painter.setClipRect(plot);
-    drawAxis(painter, plot);
+    draw_time_axis(painter, timeScale(), plot, axis_height_, notesTop());
     drawNotes(painter, plot);
     for (int row = 0; row < traces(); ++row)
         drawTrace(painter, chip::lines[static_cast<std::size_t>(row)].line, plot);
-}
-
-void WaveformView::drawAxis(QPainter& painter, const QRect& plot) const
-{
-    // Labelled ticks at least 70 pixels apart.
-    const double step = tick_step_ns(ns_per_pixel_, 70.0);
-    const double first_visible = (scroll_bar_.value()) * ns_per_pixel_;
-    const double last_visible = first_visible + plot.width() * ns_per_pixel_;
-    for (double t = std::floor(first_visible / step) * step; t <= last_visible; t += step) {
-        const double x = gutter_ + t / ns_per_pixel_ - scroll_bar_.value();
-        painter.setPen(QColor(215, 215, 215));
-        painter.drawLine(QPointF(x, axis_height_ - 3), QPointF(x, notesTop()));
-        painter.setPen(QColor(90, 90, 90));
-        const QString label = QString::number(t / ns_per_ms, 'g', 6) + QStringLiteral(" ms");
-        painter.drawText(QPointF(x + 3, axis_height_ - 5), label);
-    }
 }
 
 void WaveformView::drawNotes(QPainter& painter, const QRect& plot) const
@@ -284,50 +252,10 @@ void WaveformView::drawNotes(QPainter& painter, const QRect& plot) const
 
 void WaveformView::drawTrace(QPainter& painter, sim::Line line, const QRect& plot)
 {
-    const QColor colours[chip::line_count] = {QColor(20, 90, 200), QColor(0, 140, 70), QColor(200, 40, 40),
-                                              QColor(130, 60, 170)};
     const int top = traceTop(line);
-    const double high = top + 5;
-    const double low = top + trace_height_ - 5;
-    const auto& edges = edges_[static_cast<std::size_t>(line)];
-
-    // The level at the left edge of the plot, then every edge in view.
-    const double left_t = static_cast<double>(recording_.origin_ns()) + scroll_bar_.value() * ns_per_pixel_;
-    auto it = std::lower_bound(edges.begin(), edges.end(), left_t,
-                               [](const Edge& edge, double t) { return static_cast<double>(edge.t_ns) < t; });
-    bool level = it == edges.begin() ? recording_.initial[line] : std::prev(it)->level;
-    points_.clear();
-    const auto y = [&](bool on) { return on ? high : low; };
-    points_.emplace_back(std::max<double>(plot.left(), xOf(recording_.origin_ns())), y(level));
-    // At most three points a pixel column (in, the other level, out): zoomed out, a
-    // column holds many edges, and stroking every one of them is what makes it slow.
-    double column = -1e18;
-    int in_column = 0;
-    for (; it != edges.end(); ++it) {
-        const double x = xOf(it->t_ns);
-        if (x > plot.right())
-            break;
-        level = it->level;
-        if (std::floor(x) != column) {
-            column = std::floor(x);
-            points_.emplace_back(x, y(!level));
-            points_.emplace_back(x, y(level));
-            in_column = 2;
-        } else if (in_column == 2) {
-            points_.emplace_back(points_.back().x(), y(level));
-            in_column = 3;
-        } else {
-            points_.back().setY(y(level));
-        }
-    }
-    points_.emplace_back(std::min(xOf(recording_.end_ns()), plot.right() + 1.0), y(level));
-    // Two one-pixel strokes a pixel apart: a wide pen's stroker is a hundred times slower
-    // on a trace of a few thousand edges.
-    painter.setPen(QPen(colours[row_of(line)], 1));
-    painter.drawPolyline(points_.data(), static_cast<int>(points_.size()));
-    painter.translate(1, 1);
-    painter.drawPolyline(points_.data(), static_cast<int>(points_.size()));
-    painter.translate(-1, -1);
+    sim::trace_points(edges_[chip::index_of(line)], recording_.initial[line], recording_.origin_ns(), recording_.end_ns(),
+                      timeScale(), plot.left(), plot.right(), trace_points_);
+    draw_trace(painter, line, trace_points_, top + 5, top + trace_height_ - 5, polyline_);
 }
 
 }  // namespace panel

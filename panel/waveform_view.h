@@ -1,5 +1,6 @@
 #pragma once
 // The lines of one command as a logic analyser shows them.
+#include "sim/edge_thinning.h"
 #include "sim/recording.h"
 #include "sim/virtual_chain.h"
 
@@ -60,11 +61,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    struct Edge {
-        std::uint64_t t_ns;
-        bool level;
-    };
-
     int plotWidth() const;
     int traces() const { return dout_wired_ == chip::Input::none ? 3 : 4; }
     int notesTop() const { return axis_height_ + traces() * trace_height_; }
@@ -72,8 +68,9 @@ private:
     double fitNsPerPixel() const;
     void zoomAround(double factor, double x);
     void updateScrollBar();
+    // The one scale the axis, the traces and the notes are drawn on.
+    sim::TimeScale timeScale() const;
     void drawTrace(QPainter& painter, sim::Line line, const QRect& plot);
-    void drawAxis(QPainter& painter, const QRect& plot) const;
     void drawNotes(QPainter& painter, const QRect& plot) const;
 
     static constexpr int gutter_ = 96;
@@ -86,12 +83,13 @@ private:
     QScrollBar* notes_bar_ = nullptr;
     sim::Recording recording_;
     chip::Input dout_wired_ = chip::Input::none;
-    std::array<std::vector<Edge>, chip::line_count> edges_;  // by sim::Line
+    std::array<std::vector<sim::Edge>, chip::line_count> edges_;  // by sim::Line
     std::vector<std::vector<QString>> notes_;  // per latch, per module
     std::vector<std::vector<QString>> words_;  // the same without the module's name
     double ns_per_pixel_ = 1000.0;
     bool fitted_ = true;
-    std::vector<QPointF> points_;  // reused by every paint
+    std::vector<sim::TracePoint> trace_points_;  // reused by every paint
+    std::vector<QPointF> polyline_;
 };
 
 }  // namespace panel

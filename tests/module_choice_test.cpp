@@ -59,3 +59,34 @@ TEST(HandEntry, TheWordIsTheLastTwoBytesSinceItWasForgotten)
 }
 
 }  // namespace
+
+// The two boxes read once as counts: a command to the whole chain passes as often as
+// the count reaches from 1, a write to one module needs whole numbers, and the target
+// is kept whole whatever the count says.
+TEST(ModuleNumbers, TheBoxesBecomeCountsOnce)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double count;
+        double target;
+        std::uint64_t passes;
+        std::uint64_t modules;  // 0: refused
+        std::uint64_t whole_target;  // 0: none
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0},     {4, 3, 4, 4, 3},   {2.5, 2, 2, 0, 2},     {4, 1.5, 4, 4, 0},
+        {-3, -1, 0, 0, 0},   {nan, nan, 0, 0, 0}, {1e300, 7, 0, 0, 7}, {4, 9, 4, 4, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + ", " + std::to_string(c.target));
+        const auto numbers = panel::ModuleNumbers::read(c.count, c.target);
+        EXPECT_EQ(numbers.passes, c.passes);
+        if (c.modules != 0)
+            EXPECT_EQ(std::get<std::uint64_t>(numbers.modules), c.modules);
+        else
+            EXPECT_TRUE(std::holds_alternative<panel::Refusal>(numbers.modules));
+        EXPECT_EQ(numbers.target.value_or(0), c.whole_target);
+    }
+    // Nothing typed yet: the count is named, as the form's boxes start empty.
+    EXPECT_EQ(std::get<panel::Refusal>(panel::ModuleNumbers{}.choice()).text.rfind("POČET", 0), 0u);
+}

@@ -84,7 +84,7 @@ TEST_F(BackgroundCommands, ClicksDuringALongCommandRunAfterItInTheOrderMade)
     enter_line(QStringLiteral("12"));
     click("Command10");
     click("Check1");
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     EXPECT_EQ(text_of("Text5"), QStringLiteral("1"));
     EXPECT_TRUE(window->commands().progress().running);
     EXPECT_EQ(window->commands().progress().queued, 4u);

@@ -33,8 +33,8 @@ TEST_F(WindowTest, AWordTypedByHandReachesTheChosenModuleBehindNoOpWords)
     EXPECT_EQ(words[2], 0x0A0F);
     EXPECT_TRUE(control<QPlainTextEdit>("Text3").toPlainText().isEmpty());
     EXPECT_TRUE(all_at_rest(chain));
-    EXPECT_EQ(window->ic_count(), 4);
-    EXPECT_EQ(window->target_ic(), 3);
+    EXPECT_EQ(window->form_commands().numbers().passes, 4u);
+    EXPECT_EQ(window->form_commands().numbers().target, 3u);
 }
 
 // Each Enter shifts the byte of the line it ends, masked to eight bits, and puts the
@@ -58,7 +58,7 @@ TEST_F(WindowTest, EnterShiftsTheLowByteOfTheLineJustEnded)
         EXPECT_EQ(clocked_bits(chain.events()), bits_of({c.byte}));
         EXPECT_TRUE(pulses(chain.events(), Line::load).empty());
         EXPECT_TRUE(all_at_rest(chain));
-        EXPECT_EQ(window->data_value(), c.byte);
+        EXPECT_EQ(window->form_commands().data_value(), c.byte);
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(AttachedChainWindowTest, ItsModuleCountRewiresTheChainAsAPowerCycle)
         const std::lock_guard hold(chain.mutex());
         chain.rewire(5);
     }
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     EXPECT_EQ(chain_window()->modulesView().modules(), 5);
     EXPECT_EQ(chain_window()->findChild<QSpinBox*>("moduleCount")->value(), 5);
 }
@@ -161,7 +161,7 @@ TEST_F(AttachedChainWindowTest, RefreshTickShowsChangesMadeOutsideACommand)
     chain.drive(Line::load, true, ++t);
     chain.drive(Line::load, false, ++t);
     EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:00"));
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     EXPECT_TRUE(chain_window()->modulesView().registerLines(1)[2].contains("A:07"));
 }
 
@@ -261,7 +261,7 @@ TEST_F(AttachedChainWindowTest, ABreakThatEndsByItselfShowsAtTheNextRefresh)
     finish_commands();
     ASSERT_TRUE(chain.level(Line::din)) << "the break character is still running";
     counter.value_ += 300'000'000 / 100;  // 300 ms on the 10 MHz counter
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     const std::lock_guard hold(chain.mutex());
     EXPECT_FALSE(chain.level(Line::din));
     EXPECT_EQ(chain.events().back().line, Line::din);
@@ -278,7 +278,7 @@ TEST_F(AttachedChainWindowTest, ItFollowsTheRunningCommandAndShowsItsProgress)
     click("Command5");
     ASSERT_TRUE(counter.wait_held());
 
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     EXPECT_TRUE(shown.followsRunningCommand());
     EXPECT_EQ(shown.findChild<QLabel*>("stripTitle")->text(), "PRŮBĚH BĚŽÍCÍHO PŘÍKAZU");
     const std::size_t early = shown.lastCommand().events.size();
@@ -290,7 +290,7 @@ TEST_F(AttachedChainWindowTest, ItFollowsTheRunningCommandAndShowsItsProgress)
 
     counter.release_for(20'000);
     ASSERT_TRUE(counter.wait_held());
-    window->Timer1_Timer();
+    window->grid().Timer1_Timer();
     EXPECT_GT(shown.lastCommand().events.size(), early) << "the strip grew";
     now = window->commands().progress();
     EXPECT_TRUE(shown.progressText().startsWith(QStringLiteral("%1/55 SLOV").arg(now.done)));

@@ -58,7 +58,7 @@ TEST_F(GridTest, ColumnCodesAreTheRowsWeightedByPowersOfTwo)
             check(column, row);
         next_refresh();
         EXPECT_EQ(codes_shown(), texts(c.codes));
-        EXPECT_EQ(window->column_code(), c.codes);
+        EXPECT_EQ(window->grid().column_codes(), c.codes);
     }
 }
 

@@ -180,6 +180,31 @@ TEST_F(WindowTest, OnlyThePortAndNumberBoxesAreEditable)
         EXPECT_TRUE(control<QLineEdit>(name).isReadOnly()) << name;
 }
 
+// Tab goes through the form in the order it was drawn: the port, the hand entry, the
+// commands, the grid column by column, the column codes, and the grid's clear button.
+TEST_F(WindowTest, TabFollowsTheFormsOrder)
+{
+    QStringList expected = {"Text1",    "Text2",    "Command1",  "Command8",  "Command9",  "Command3",
+                            "Text3",    "Text13",   "Text4",     "Command4",  "Command5",  "Command6",
+                            "Command10", "Command11", "Command12", "Command7", "Check65"};
+    for (int n = 1; n <= 64; ++n)
+        expected << QStringLiteral("Check%1").arg(n);
+    for (int n = 5; n <= 12; ++n)
+        expected << QStringLiteral("Text%1").arg(n);
+    expected << "Command2";
+
+    QStringList chain;
+    QWidget* first = &control("Text1");
+    QWidget* at = first;
+    do {
+        if (at->focusPolicy() & Qt::TabFocus)
+            chain << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != first && chain.size() <= expected.size());
+    chain.removeAll(QString());  // the menu bar and the window, which are no controls of the form
+    EXPECT_EQ(chain, expected);
+}
+
 TEST_F(WindowTest, ArialResolvesToAnInstalledFontOfTheSameMetrics)
 {
     const QFontInfo used(control("Command8").font());

@@ -76,7 +76,7 @@ protected:
 
     std::array<QString, 8> codes_shown()
     {
-        window->Timer1_Timer();
+        window->grid().Timer1_Timer();
         std::array<QString, 8> shown;
         for (int c = 0; c < 8; ++c)
             shown[static_cast<std::size_t>(c)] = text_of(QStringLiteral("Text%1").arg(5 + c).toLatin1().constData());

@@ -60,8 +60,8 @@ TEST_F(WindowTest, StartsWithThePortClosedNothingSentAndTheRefreshRunning)
     auto& timer = control<QTimer>("Timer1");
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 100);
-    EXPECT_EQ(window->ic_count(), 0);
-    EXPECT_EQ(window->target_ic(), 0);
+    EXPECT_EQ(window->form_commands().numbers().passes, 0u);
+    EXPECT_FALSE(window->form_commands().numbers().target);
 }
 
 TEST_F(WindowTest, OpenClearsTheLinesAndShowsTheSettingAsTyped)

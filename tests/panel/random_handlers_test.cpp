@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -249,9 +250,14 @@ protected:
             return ::testing::AssertionFailure() << sim::describe(chain->violations().front());
         if (port->line_fault())
             return ::testing::AssertionFailure() << "a line call failed";
-        if (window->ic_count() != model.ic_count || window->target_ic() != model.target_ic)
-            return ::testing::AssertionFailure() << "ic_count " << window->ic_count() << ", target_ic "
-                                                 << window->target_ic();
+        // The boxes as counts: passes of a broadcast, and the target when it is whole.
+        const panel::ModuleNumbers& numbers = window->form_commands().numbers();
+        const bool whole_target = model.target_ic >= 1 && std::floor(model.target_ic) == model.target_ic;
+        if (numbers.passes != static_cast<std::uint64_t>(passes(model.ic_count)) ||
+            numbers.target != (whole_target ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(model.target_ic))
+                                            : std::nullopt))
+            return ::testing::AssertionFailure() << "passes " << numbers.passes << ", target "
+                                                 << numbers.target.value_or(0);
         if (entry_box().text().toStdU16String() != model.entry)
             return ::testing::AssertionFailure() << "byte entry box holds " << entry_box().text().toStdString();
         for (int m = 1; m <= modules; ++m) {
@@ -354,7 +360,7 @@ TEST_F(RandomHandlers, LinesRestAndChipsHoldWhatWasAskedAfterEveryStep)
         {"clear grid", 1, [&] { click("Command2"); model.grid = {}; }},
         {"refresh", 2,
          [&] {
-             window->Timer1_Timer();
+             window->grid().Timer1_Timer();
              for (int column = 0; column < 8; ++column) {
                  int code = 0;
                  for (int row = 0; row < 8; ++row)

@@ -97,7 +97,7 @@ TEST_F(SelfTestDialogTest, FindsTheChainAndTakesItsCountIntoPocetIo)
     ASSERT_TRUE(take.isEnabled());
     QTest::mouseClick(&take, Qt::LeftButton);
     EXPECT_EQ(text_of("Text4"), QStringLiteral("4"));
-    EXPECT_EQ(window->ic_count(), 4.0);
+    EXPECT_EQ(window->form_commands().numbers().passes, 4u);
 
     // The test itself latched nothing and changed no register.
     EXPECT_TRUE(chain.latches().empty());

@@ -4,6 +4,8 @@
 // once a few words have gone out, and on its way out reports the lines and the port for
 // the test that sent it a signal.
 #include "app/stop_signals.h"
+#include "panel/form_commands.h"
+#include "panel/port_controls.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"
@@ -31,9 +33,9 @@ int main(int argc, char* argv[])
     terminal.show();
 
     terminal.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("SIM9"));
-    terminal.Command8_Click();
+    terminal.port_controls().Command8_Click();
     terminal.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QStringLiteral("1000000"));
-    terminal.Command5_Click();
+    terminal.form_commands().Command5_Click();
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

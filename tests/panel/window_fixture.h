@@ -4,6 +4,9 @@
 // their names and worked with the mouse and keyboard. Commands run on the window's
 // runner thread as they do in the program: a test clicks, then waits for them with
 // finish_commands() before it looks at the chain.
+#include "panel/form_commands.h"
+#include "panel/pattern_grid.h"
+#include "panel/port_controls.h"
 #include "panel/terminal.h"
 #include "port/port.h"
 #include "sim/virtual_chain.h"

@@ -1,0 +1,50 @@
+#pragma once
+// What the menus, dialogs and the chain window's host are handed by the window: the
+// port and its clock, the command runner, the status line, the form's rooms they work
+// with and the menu bar. All of it outlives them.
+#include "panel/command_runner.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace port {
+class Port;
+}
+namespace timing {
+class Clock;
+}
+
+namespace panel {
+
+class FormCommands;
+class PatternGrid;
+class PortControls;
+class StatusLine;
+
+// Starts a command as every command of the form, its menus and its dialogs starts: a
+// passing message on the status line gives way to the port's state first. `done` as
+// CommandRunner::run has it.
+void start_command(StatusLine& status, CommandRunner& commands, CommandRunner::Command command,
+                   CommandRunner::Done done = {});
+
+struct PanelContext {
+    QWidget& window;  // the parent of dialogs and messages
+    port::Port& port;  // the open virtual chain is port.virtual_chain()
+    timing::Clock& clock;
+    CommandRunner& commands;
+    StatusLine& status;
+    FormCommands& form_commands;  // POČET IO, ZÁPIS DO IO Č. and the word typed by hand
+    PatternGrid& grid;
+    PortControls& port_controls;
+    // The menu of that title in the menu bar, made when there is none yet.
+    std::function<QMenu*(const QString& title)> menu;
+
+    // start_command on this window's status line and runner.
+    void run(CommandRunner::Command command, CommandRunner::Done done = {}) const;
+};
+
+}  // namespace panel

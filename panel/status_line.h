@@ -1,0 +1,32 @@
+#pragma once
+// The status line below the port setting: the setting as it stands, then " : " and a
+// verdict. The verdict stays in sight whatever the setting's length (the setting is
+// shortened in its middle), the whole text is the tool tip, and control and direction
+// characters typed into the setting are shown, not obeyed. Its one writer.
+#include <QString>
+
+class QLineEdit;
+
+namespace panel {
+
+class StatusLine {
+public:
+    // `line` shows the text; `setting` is the port setting it starts with.
+    StatusLine(QLineEdit& line, const QLineEdit& setting) : line_(line), setting_(setting) {}
+
+    // A passing message, about a command; an empty one clears the line.
+    void show(const QString& verdict);
+    // The port's own state (open, closed, failed), which a passing message gives way to
+    // when the next command is started.
+    void show_port_verdict(const QString& verdict);
+    void command_starting();
+
+private:
+    QLineEdit& line_;
+    const QLineEdit& setting_;
+    // The last word on the port; empty before the first open.
+    QString port_verdict_;
+    bool passing_message_ = false;
+};
+
+}  // namespace panel
