@@ -154,6 +154,24 @@ TEST_F(DisplayTextTest, ALongTextScrollsOnceAndEndsOnItsLastFrame)
     EXPECT_EQ(picture(lit_row(chain, 4)), picture(expected));
 }
 
+// A scroll until stopped ends at PŘERUŠIT, as every command does, with the lines at rest.
+TEST_F(DisplayTextTest, AScrollUntilStoppedEndsAtTheStop)
+{
+    sim::VirtualChain& chain = display_of(4);
+    panel::MatrixTextDialog& dialog = text_dialog();
+    dialog.setText(QStringLiteral("Příliš žluťoučký kůň"));
+    dialog.setRepeat(panel::MatrixTextDialog::Repeat::until_stopped);
+    counter.hold_soon(400'000);
+    click("send");
+    ASSERT_TRUE(counter.wait_held()) << "the scroll never reached its held read";
+    control<QAction>("stop").trigger();
+    counter.release();
+    finish_commands();
+    EXPECT_TRUE(text_of("Text2").contains(QStringLiteral("PŘERUŠENO"))) << text_of("Text2").toStdString();
+    EXPECT_FALSE(chain.events().empty());
+    EXPECT_TRUE(testing_support::all_at_rest(chain));
+}
+
 TEST_F(DisplayTextTest, ASpeedTheWireCannotGiveIsRefusedNamingTheFastest)
 {
     sim::VirtualChain& chain = display_of(4);
