@@ -125,7 +125,7 @@ bool ArrangementDialog::apply()
     if (const auto* refusal = std::get_if<Refusal>(&count))
         why = QString::fromStdString(refusal->text);
     else if (arrangement.modules() != std::get<std::uint64_t>(count))
-        why = QStringLiteral("%1 × %2 = %3 modulů, ale POČET IO je %4: uspořádání nepoužito")
+        why = QStringLiteral("%1 × %2 = %3 IO, ale POČET IO je %4: uspořádání nepoužito")
                   .arg(arrangement.across)
                   .arg(arrangement.rows)
                   .arg(arrangement.modules())

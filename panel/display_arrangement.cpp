@@ -66,7 +66,7 @@ std::variant<chain::Arrangement, QString> DisplayArrangement::display() const
     const std::uint64_t modules = std::get<std::uint64_t>(count);
     if (const auto arrangement = chosen()) {
         if (arrangement->modules() != modules)
-            return QStringLiteral("USPOŘÁDÁNÍ MODULŮ %1 má %2 modulů, POČET IO je %3")
+            return QStringLiteral("USPOŘÁDÁNÍ MODULŮ (%1) je pro %2 IO, POČET IO je %3")
                 .arg(describe(*arrangement))
                 .arg(arrangement->modules())
                 .arg(modules);

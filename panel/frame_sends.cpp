@@ -1,6 +1,7 @@
 #include "panel/frame_sends.h"
 
 #include "chain/write_frame.h"
+#include "panel/brightness_dialog.h"
 #include "panel/display_arrangement.h"
 #include "panel/form_commands.h"
 #include "panel/panel_context.h"
@@ -31,14 +32,20 @@ void wait_until(chain::Link& link, double until_ms)
 
 }  // namespace
 
+unsigned frame_intensity(const PanelContext& context)
+{
+    const auto* brightness = context.window.findChild<BrightnessDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    return brightness ? static_cast<unsigned>(std::clamp(brightness->level(), 0, 15)) : 8;
+}
+
 void send_frame(const PanelContext& context, DisplayArrangement& display, const chain::Arrangement& arrangement,
                 const chain::Frame& frame)
 {
     context.form_commands.forget_hand_entry();  // the frame pushes the hand-entered bytes out
-    context.run([sent = display.sent(), arrangement, frame](chain::Link& link) {
+    context.run([sent = display.sent(), arrangement, frame, intensity = frame_intensity(context)](chain::Link& link) {
         chain::FrameSettings settings;
         settings.full = !sent->known();
-        settings.intensity = frame_intensity;
+        settings.intensity = intensity;
         chain::write_frame(link, arrangement, frame, *sent, settings);
     });
 }
@@ -69,7 +76,7 @@ void send_scroll(const PanelContext& context, DisplayArrangement& display, const
                  chain::Scroll scroll, double columns_per_second)
 {
     context.form_commands.forget_hand_entry();
-    context.run([sent = display.sent(), arrangement, scroll = std::move(scroll),
+    context.run([sent = display.sent(), arrangement, scroll = std::move(scroll), intensity = frame_intensity(context),
                  step_ms = 1000.0 / columns_per_second](chain::Link& link) {
         chain::FullFrames full_frames;
         const auto steps = scroll.steps();
@@ -79,7 +86,7 @@ void send_scroll(const PanelContext& context, DisplayArrangement& display, const
             const double began_ms = link.clock().timer_ms();
             chain::FrameSettings settings;
             settings.full = full_frames.due() || !sent->known();
-            settings.intensity = frame_intensity;
+            settings.intensity = intensity;
             chain::write_frame(link, arrangement, scroll.frame(step), *sent, settings);
             full_frames.sent(settings.full);
             next_ms += step_ms;

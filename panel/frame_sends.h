@@ -16,9 +16,9 @@ namespace panel {
 class DisplayArrangement;
 struct PanelContext;
 
-// Intensity sent with a full frame: the chip's middle step, as a chain that lost power
-// comes up dark (shutdown) whatever it showed.
-inline constexpr unsigned frame_intensity = 8;
+// Intensity sent with a full frame: the level in JAS… once it has been opened, else the
+// chip's middle step.
+unsigned frame_intensity(const PanelContext& context);
 
 // The frame on the display, full when nothing is known of what the port was last sent.
 void send_frame(const PanelContext& context, DisplayArrangement& display, const chain::Arrangement& arrangement,

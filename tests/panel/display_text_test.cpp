@@ -6,6 +6,7 @@
 #include "chain/matrix_text.h"
 #include "chain/pattern_file.h"
 #include "panel/arrangement_dialog.h"
+#include "panel/brightness_dialog.h"
 #include "panel/chain_window.h"
 #include "panel/chain_window_host.h"
 #include "panel/display_arrangement.h"
@@ -13,6 +14,7 @@
 #include "panel/frame_preview.h"
 #include "panel/frame_sends.h"
 #include "panel/matrix_text_dialog.h"
+#include "panel/menu_parts.h"
 #include "panel/modules_view.h"
 #include "panel/pattern_menu.h"
 #include "support/lit_rows.h"
@@ -59,6 +61,14 @@ protected:
         return *attached_matrix_text_dialog(*window);
     }
 
+    // ODESLAT of TEXT NA MATICI, as the operator clicks it.
+    void send_text()
+    {
+        auto* dialog = attached_matrix_text_dialog(*window);
+        ASSERT_TRUE(dialog);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("send")), Qt::LeftButton);
+    }
+
     panel::ArrangementDialog& arrangement_dialog()
     {
         control<QAction>("arrangement").trigger();
@@ -100,7 +110,7 @@ TEST_F(DisplayTextTest, ACharacterTheFontLacksIsNamedAndNothingIsSent)
         const QString missing = QString::fromUtf8(text).contains(QChar(0x2603)) ? QStringLiteral("☃") : QStringLiteral("€");
         EXPECT_TRUE(dialog.message().contains(missing)) << dialog.message().toStdString();
         chain.clear_record();
-        click("send");
+        send_text();
         finish_commands();
         EXPECT_TRUE(chain.events().empty());
         EXPECT_TRUE(dialog.message().contains(missing));
@@ -111,6 +121,8 @@ TEST_F(DisplayTextTest, ACharacterTheFontLacksIsNamedAndNothingIsSent)
 TEST_F(DisplayTextTest, TextThatFitsLightsItsLedsAcrossFourModulesPlacedAsChosen)
 {
     sim::VirtualChain& chain = display_of(4);
+    // The first frame on the port is a full one, at the level chosen in JAS.
+    show_attached_dialog<panel::BrightnessDialog>(*window).setLevel(3);
     panel::MatrixTextDialog& dialog = text_dialog();
     const chain::MatrixText ahoj = chain::render_text("AHOJ");
     ASSERT_TRUE(ahoj.ok());
@@ -121,13 +133,15 @@ TEST_F(DisplayTextTest, TextThatFitsLightsItsLedsAcrossFourModulesPlacedAsChosen
         dialog.setAlign(align);
         const chain::Frame expected = chain::placed(ahoj.columns, 32, 8, align);
         EXPECT_EQ(dialog.preview().frame(), expected);
-        click("send");
+        send_text();
         finish_commands();
         EXPECT_EQ(picture(lit_row(chain, 4)), picture(expected));
     }
+    for (int m = 1; m <= 4; ++m)
+        EXPECT_EQ(chain.chips().module(m).reg(chip::reg::intensity), 3) << "module " << m;
     // Module 1 is at the left: "A" begins on it when placed left.
     dialog.setAlign(chain::Align::left);
-    click("send");
+    send_text();
     finish_commands();
     EXPECT_NE(lit_rows(chain.chips().module(1)), lit_rows(chain.chips().module(4)));
 }
@@ -145,7 +159,7 @@ TEST_F(DisplayTextTest, ALongTextScrollsOnceAndEndsOnItsLastFrame)
     dialog.setRepeat(panel::MatrixTextDialog::Repeat::once);
     dialog.setEndOnLastFrame(true);
     EXPECT_TRUE(dialog.message().isEmpty()) << dialog.message().toStdString();
-    click("send");
+    send_text();
     finish_commands();
     // The text's last column stands at the display's right edge.
     chain::Scroll scroll{rendered.columns, 32, 8, true, 1};
@@ -162,7 +176,7 @@ TEST_F(DisplayTextTest, AScrollUntilStoppedEndsAtTheStop)
     dialog.setText(QStringLiteral("Příliš žluťoučký kůň"));
     dialog.setRepeat(panel::MatrixTextDialog::Repeat::until_stopped);
     counter.hold_soon(400'000);
-    click("send");
+    send_text();
     ASSERT_TRUE(counter.wait_held()) << "the scroll never reached its held read";
     control<QAction>("stop").trigger();
     counter.release();
@@ -187,7 +201,7 @@ TEST_F(DisplayTextTest, ASpeedTheWireCannotGiveIsRefusedNamingTheFastest)
     EXPECT_TRUE(dialog.message().contains(named)) << dialog.message().toStdString();
     EXPECT_TRUE(dialog.stepText().contains(named)) << dialog.stepText().toStdString();
     chain.clear_record();
-    click("send");
+    send_text();
     finish_commands();
     EXPECT_TRUE(chain.events().empty());
     EXPECT_TRUE(text_of("Text2").contains(named));
@@ -205,7 +219,7 @@ TEST_F(DisplayTextTest, AnArrangementOfAnotherModuleCountIsRefused)
     two_rows.rows = 2;
     dialog.show_arrangement(two_rows);
     EXPECT_FALSE(dialog.apply());
-    EXPECT_TRUE(dialog.message().contains(QStringLiteral("= 8 modulů"))) << dialog.message().toStdString();
+    EXPECT_TRUE(dialog.message().contains(QStringLiteral("4 × 2 = 8 IO"))) << dialog.message().toStdString();
     EXPECT_TRUE(dialog.message().contains(QStringLiteral("POČET IO je 4")));
     panel::DisplayArrangement& display = *attached_display_arrangement(*window);
     EXPECT_FALSE(display.chosen());
@@ -249,7 +263,7 @@ TEST_F(DisplayTextTest, TheArrangementTurnsAsNatoceniModuluSays)
     text.setText(QStringLiteral("I"));
     text.setAlign(chain::Align::left);
     control<QAction>("turn0").trigger();
-    click("send");
+    send_text();
     finish_commands();
     bool lit_on_4 = false;
     for (const std::string& row : lit_rows(chain.chips().module(4)))
