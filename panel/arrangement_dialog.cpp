@@ -1,5 +1,6 @@
 #include "panel/arrangement_dialog.h"
 
+#include "panel/dialog_parts.h"
 #include "panel/display_arrangement.h"
 #include "panel/form_commands.h"
 #include "panel/menu_parts.h"
@@ -50,19 +51,10 @@ ArrangementDialog::ArrangementDialog(const PanelContext& context)
     mirror_->setObjectName(QStringLiteral("mirror"));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("count"));
-    message_ = new QLabel(this);
-    message_->setObjectName(QStringLiteral("message"));
-    message_->setWordWrap(true);
-    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+    message_ = make_refusal_label(*this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply_button = buttons->addButton(QStringLiteral("POUŽÍT"), QDialogButtonBox::ApplyRole);
-    apply_button->setObjectName(QStringLiteral("apply"));
-    apply_button->setDefault(true);
-    QPushButton* close_button = buttons->addButton(QStringLiteral("ZAVŘÍT"), QDialogButtonBox::RejectRole);
-    close_button->setObjectName(QStringLiteral("close"));
-    connect(apply_button, &QPushButton::clicked, this, &ArrangementDialog::apply);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const ActionButtons buttons = make_action_buttons(*this, QStringLiteral("POUŽÍT"), QStringLiteral("apply"));
+    connect(buttons.action, &QPushButton::clicked, this, &ArrangementDialog::apply);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("MODULŮ V ŘADĚ (K):"), across_);
@@ -77,7 +69,7 @@ ArrangementDialog::ArrangementDialog(const PanelContext& context)
     layout->addLayout(form);
     layout->addWidget(count_);
     layout->addWidget(message_);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 }
 
 chain::Arrangement ArrangementDialog::shown() const

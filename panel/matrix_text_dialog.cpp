@@ -1,6 +1,7 @@
 #include "panel/matrix_text_dialog.h"
 
 #include "chain/write_frame.h"
+#include "panel/dialog_parts.h"
 #include "panel/display_arrangement.h"
 #include "panel/frame_preview.h"
 #include "panel/frame_sends.h"
@@ -77,20 +78,11 @@ MatrixTextDialog::MatrixTextDialog(const PanelContext& context)
     step_ = new QLabel(this);
     step_->setObjectName(QStringLiteral("step"));
     step_->setWordWrap(true);
-    message_ = new QLabel(this);
-    message_->setObjectName(QStringLiteral("message"));
-    message_->setWordWrap(true);
-    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+    message_ = make_refusal_label(*this);
     preview_ = new FramePreview(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* send_button = buttons->addButton(QStringLiteral("ODESLAT"), QDialogButtonBox::ApplyRole);
-    send_button->setObjectName(QStringLiteral("send"));
-    send_button->setDefault(true);
-    QPushButton* close_button = buttons->addButton(QStringLiteral("ZAVŘÍT"), QDialogButtonBox::RejectRole);
-    close_button->setObjectName(QStringLiteral("close"));
-    connect(send_button, &QPushButton::clicked, this, &MatrixTextDialog::send);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const ActionButtons buttons = make_action_buttons(*this, QStringLiteral("ODESLAT"), QStringLiteral("send"));
+    connect(buttons.action, &QPushButton::clicked, this, &MatrixTextDialog::send);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("TEXT:"), text_);
@@ -104,7 +96,7 @@ MatrixTextDialog::MatrixTextDialog(const PanelContext& context)
     layout->addWidget(preview_, 1);
     layout->addWidget(step_);
     layout->addWidget(message_);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     connect(text_, &QLineEdit::textChanged, this, &MatrixTextDialog::refresh);
     connect(align_, &QComboBox::currentIndexChanged, this, &MatrixTextDialog::refresh);
