@@ -301,6 +301,38 @@ TEST_F(DisplayTextTest, ADisplaySizedFileGoesOutAsOneFrameAndAFileOfAnotherSizeI
     EXPECT_TRUE(chain.events().empty());
 }
 
+// What was sent is forgotten with a power cycle: the same frame again goes out whole, the
+// modules' control registers with it, and shows.
+TEST_F(DisplayTextTest, AfterAPowerCycleTheSameFrameIsSentWhole)
+{
+    attach_chain_window(*window);
+    sim::VirtualChain& chain = display_of(2);
+    chain::Frame frame(16, 8);
+    for (unsigned x = 0; x < 16; ++x)
+        frame.set(x, 7 - x % 8, true);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("frame.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(chain::frame_text(frame)));
+    file.close();
+    ASSERT_FALSE(panel::send_display_file(window->context(), path));
+    finish_commands();
+    ASSERT_EQ(picture(lit_row(chain, 2)), picture(frame));
+    chain.clear_record();
+    ASSERT_FALSE(panel::send_display_file(window->context(), path));
+    finish_commands();
+    EXPECT_TRUE(chain.events().empty()) << "an unchanged frame sends nothing";
+
+    attached_chain_window(*window)->powerCycle(7);
+    finish_commands();
+    ASSERT_NE(picture(lit_row(chain, 2)), picture(frame));
+    ASSERT_FALSE(panel::send_display_file(window->context(), path));
+    finish_commands();
+    EXPECT_EQ(picture(lit_row(chain, 2)), picture(frame));
+}
+
 // The chain window draws the modules where they are mounted and each LED where it is
 // seen: the third pixel of the display's top row lights the third LED of the top row.
 TEST_F(DisplayTextTest, TheChainWindowDrawsTheModulesAsMounted)
