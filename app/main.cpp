@@ -5,6 +5,7 @@
 #include "app/stop_signals.h"
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
+#include "panel/display_menu.h"
 #include "panel/pattern_menu.h"
 #include "panel/self_test_dialog.h"
 #include "panel/terminal.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     port::Port port(counter, &virtual_chains);
     Terminal terminal(port, clock);
     attach_pattern_menu(terminal);
+    attach_display_menu(terminal);
     attach_brightness_dialog(terminal);
     attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);

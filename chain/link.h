@@ -70,6 +70,8 @@ public:
     void plan_words(std::uint64_t words);
     // A word has gone out whole; throws Stopped when a stop was asked for.
     void end_of_word();
+    // For a command that waits between words (a scroll's steps) and must stop there too.
+    bool stop_requested() const { return progress_ && progress_->stop_requested(); }
 
     // Every line at rest, whatever the port says: for the way out of a command that
     // failed or was stopped.

@@ -333,6 +333,7 @@ void ChainWindow::askAndSaveWaveform()
 
 void ChainWindow::powerCycle(std::uint32_t seed)
 {
+    emit powerCycleAsked();
     const bool clone = power_up_->currentIndex() == 1;
     const int modules = module_count_->value();
     const int had = modules_->modules();

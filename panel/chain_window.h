@@ -95,6 +95,7 @@ public:
 signals:
     void faceChanged(panel::Face face);
     void lengthChanged(int modules);  // the chain was rewired to another length
+    void powerCycleAsked();  // the modules will lose what they hold before the next command
 
 public slots:
     void askAndSaveWaveform();  // through the platform's own save dialog

@@ -1,6 +1,7 @@
 #include "panel/chain_window_host.h"
 
 #include "panel/chain_window.h"
+#include "panel/display_arrangement.h"
 #include "panel/menu_parts.h"
 #include "panel/modules_view.h"
 #include "panel/panel_context.h"
@@ -79,6 +80,9 @@ public:
             window_->setCommandRunner(&context_.commands);
             window_->setCounter(&context_.clock.counter());
             window_->setFace(faces_[port_]);
+            panel::DisplayArrangement& display = panel::DisplayArrangement::of(context_);
+            panel::draw_mounted(window_->modulesView(), display);
+            connect(window_.data(), &ChainWindow::powerCycleAsked, &display, &panel::DisplayArrangement::forgetSent);
             connect(window_.data(), &ChainWindow::faceChanged, this, [this](Face face) {
                 faces_[port_] = face;
                 placeBesideTerminal();

@@ -153,11 +153,28 @@ void ModulesView::chainChanged(const sim::ChipChain& chips)
 
 int ModulesView::panelHeight() const { return ModuleShape::panel(cell_, face_, metrics_).height(); }
 
+void ModulesView::setMounting(std::optional<MountedModules> mounting)
+{
+    mounting_ = std::move(mounting);
+    updateGeometry();
+    layOut();
+}
+
+bool ModulesView::drawsMounted() const
+{
+    return mounting_ && face_ == Face::matrix && mounting_->modules.size() == shown_.size();
+}
+
 QPoint ModulesView::moduleTopLeft(int module) const
 {
     const int index = module - 1;
-    const int column = index % grid_.columns;
-    const int row = index / grid_.columns;
+    int column = index % grid_.columns;
+    int row = index / grid_.columns;
+    if (drawsMounted()) {
+        const MountedModule& place = mounting_->modules.at(static_cast<std::size_t>(index));
+        column = static_cast<int>(place.column);
+        row = static_cast<int>(place.row);
+    }
     return {ModuleShape::margin + column * (module_size_.width() + ModuleShape::column_gap),
             ModuleShape::margin + row * (module_size_.height() + ModuleShape::row_gap) - verticalScrollBar()->value()};
 }
@@ -184,6 +201,11 @@ QPointF ModulesView::digitOrigin(int module, unsigned digit) const
 QPointF ModulesView::matrixLedCentre(int module, unsigned column, unsigned row) const
 {
     const QRect panel = panelRect(module);
+    if (drawsMounted()) {
+        const unsigned seen = mounting_->modules.at(static_cast<std::size_t>(module - 1)).seen_at.at(column).at(row);
+        column = seen % 8;
+        row = seen / 8;
+    }
     return QPointF(panel.left() + pad_ + static_cast<int>(column) * cell_ + cell_ / 2.0,
                    panel.top() + pad_ + static_cast<int>(row) * cell_ + cell_ / 2.0) +
            viewport()->pos();
@@ -208,15 +230,16 @@ QSize ModulesView::sizeHint() const
 {
     const int count = std::max(1, modules());
     const int rows = (count + 7) / 8;
-    return ModuleShape::grid(count, (count + rows - 1) / rows, ModuleShape::usual_cell, face_, metrics_);
+    const int columns = drawsMounted() ? static_cast<int>(mounting_->across) : (count + rows - 1) / rows;
+    return ModuleShape::grid(count, columns, ModuleShape::usual_cell, face_, metrics_);
 }
 
 int ModulesView::wantedHeight(int width) const
 {
     const int count = std::max(1, modules());
     const int rows = (count + 7) / 8;
-    int columns = (count + rows - 1) / rows;
-    while (columns > 1 && ModuleShape::grid(count, columns, ModuleShape::usual_cell, face_, metrics_).width() > width)
+    int columns = drawsMounted() ? static_cast<int>(mounting_->across) : (count + rows - 1) / rows;
+    while (!drawsMounted() && columns > 1 && ModuleShape::grid(count, columns, ModuleShape::usual_cell, face_, metrics_).width() > width)
         --columns;
     int cell = ModuleShape::usual_cell;
     while (cell > ModuleShape::min_cell && ModuleShape::grid(count, columns, cell, face_, metrics_).width() > width)
@@ -241,6 +264,18 @@ void ModulesView::layOut()
     const int count = std::max(1, modules());
     const int bar_width = verticalScrollBar()->sizeHint().width();
     grid_ = grid_for(size(), count, face_, metrics_, bar_width);
+    if (drawsMounted()) {
+        // As many to a row as are mounted in one, as large as the width allows.
+        grid_.columns = static_cast<int>(mounting_->across);
+        grid_.cell = ModuleShape::max_cell;
+        const auto fits = [&](int cell) {
+            const QSize whole = ModuleShape::grid(count, grid_.columns, cell, face_, metrics_);
+            return whole.width() <= width() - bar_width && whole.height() <= height();
+        };
+        while (grid_.cell > ModuleShape::min_cell && !fits(grid_.cell))
+            --grid_.cell;
+        grid_.scrolls = ModuleShape::grid(count, grid_.columns, grid_.cell, face_, metrics_).height() > height();
+    }
     setVerticalScrollBarPolicy(grid_.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     cell_ = grid_.cell;
     pad_ = ModuleShape::pad(cell_);
@@ -349,7 +384,16 @@ void ModulesView::paintEvent(QPaintEvent* event)
 
         const QRect panel = panelRect(m);
         painter.drawPixmap(panel.topLeft(), dark_module_);
-        if (face_ == Face::matrix) {
+        if (drawsMounted()) {
+            const MountedModule& place = mounting_->modules[index];
+            for (unsigned y = 0; y < 8; ++y)
+                for (unsigned x = 0; x < 8; ++x) {
+                    const unsigned led = place.led_at[y][x];
+                    if (shown.matrix_lit(led / 8, led % 8))
+                        painter.drawPixmap(panel.left() + pad_ + static_cast<int>(x) * cell_,
+                                           panel.top() + pad_ + static_cast<int>(y) * cell_, led_[state]);
+                }
+        } else if (face_ == Face::matrix) {
             for (unsigned column = 0; column < 8; ++column) {
                 if (shown.lit[column] == 0)
                     continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The modules of a virtual chain lit as the chips would light them, with their registers.
 #include "panel/module_grid.h"
+#include "panel/mounted_modules.h"
 #include "sim/display.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -36,6 +38,10 @@ public:
     // caller holds locked; painting never looks at the chain itself.
     void chainChanged(const sim::ChipChain& chips);
     int modules() const { return static_cast<int>(shown_.size()); }
+    // Matrices drawn as they are mounted, forming one display, while the chain has as
+    // many modules as the arrangement; none, or another length, draws them in rows.
+    void setMounting(std::optional<MountedModules> mounting);
+    bool drawsMounted() const;
 
     const ModuleMetrics& metrics() const { return metrics_; }
     const ModuleGrid& grid() const { return grid_; }
@@ -94,6 +100,7 @@ private:
     std::vector<std::array<QStaticText, 4>> register_text_;
     std::vector<std::array<std::uint8_t, 16>> shown_registers_;
     std::vector<sim::ModuleDisplay> shown_;
+    std::optional<MountedModules> mounting_;
 };
 
 }  // namespace panel

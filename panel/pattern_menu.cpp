@@ -77,13 +77,17 @@ void PatternMenu::build(QMenu& menu)
         turns_->addAction(action);
         connect(action, &QAction::triggered, this, [this, quarter_turns = turn.quarter_turns] {
             orientation_.quarter_turns = quarter_turns;
+            emit orientationChanged();
         });
     }
     mounting->addSeparator();
     mirror_ = mounting->addAction(QStringLiteral("ZRCADLIT (VLEVO ↔ VPRAVO)"));
     mirror_->setObjectName(QStringLiteral("mirror"));
     mirror_->setCheckable(true);
-    connect(mirror_, &QAction::toggled, this, [this](bool on) { orientation_.mirrored = on; });
+    connect(mirror_, &QAction::toggled, this, [this](bool on) {
+        orientation_.mirrored = on;
+        emit orientationChanged();
+    });
 
     menu.addSeparator();
     QAction* open = menu.addAction(QStringLiteral("OTEVŘÍT OBRAZEC…"), this, &PatternMenu::askAndOpen);
@@ -114,6 +118,7 @@ void PatternMenu::setOrientation(chain::Orientation orientation)
     for (QAction* action : turns_->actions())
         action->setChecked(action->data().toUInt() == orientation_.quarter_turns);
     mirror_->setChecked(orientation_.mirrored);
+    emit orientationChanged();
 }
 
 void PatternMenu::sendToTarget()

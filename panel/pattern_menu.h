@@ -46,6 +46,10 @@ public:
 
     static constexpr int recent_limit = 6;
 
+signals:
+    // NATOČENÍ MODULŮ changed, by the menu or by setOrientation.
+    void orientationChanged();
+
 public slots:
     void askAndOpen();
     void askAndSave();

@@ -154,6 +154,8 @@ TEST(VirtualChain, ADriverAndALookerShareTheChainThroughItsLock)
 {
     sim::VirtualChain chain(2);
     ASSERT_TRUE(chain.open(0));
+    ASSERT_TRUE(chain.events().empty());
+    const sim::LineLevels at_open = chain.levels();  // DOUT as the chips powered up
     constexpr int words = 200;
     std::atomic<bool> done = false;
     std::thread driver([&] {
@@ -167,8 +169,8 @@ TEST(VirtualChain, ADriverAndALookerShareTheChainThroughItsLock)
     std::size_t looks = 0;
     bool consistent = true;
     while (!done || looks == 0) {
-        consistent = chain.with_lock([](const sim::ChainModel& model) {
-                         sim::LineLevels replayed;
+        consistent = chain.with_lock([&at_open](const sim::ChainModel& model) {
+                         sim::LineLevels replayed = at_open;
                          std::uint64_t last_t = 0;
                          for (const auto& event : model.events()) {
                              if (event.t_ns < last_t)
@@ -176,7 +178,9 @@ TEST(VirtualChain, ADriverAndALookerShareTheChainThroughItsLock)
                              last_t = event.t_ns;
                              replayed[event.line] = event.level;
                          }
-                         return replayed == model.levels() && model.latches().size() * (16 * 3 + 2) <= model.line_calls();
+                         // A word's last call, LOAD falling, comes after its latch.
+                         return replayed == model.levels() &&
+                                model.latches().size() * (16 * 3 + 2) <= model.line_calls() + 1;
                      }) &&
                      consistent;
         ++looks;
