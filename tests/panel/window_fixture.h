@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -119,7 +121,7 @@ protected:
     void make_window()
     {
         window.reset();
-        window = std::make_unique<Terminal>(*port, *clock);
+        window = std::make_unique<Terminal>(*port, *clock, sim_state_folder());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -189,6 +191,10 @@ protected:
         return chain;
     }
 
+    // Where this test's SIM ports keep their chains: a folder of its own, gone after it.
+    std::filesystem::path sim_state_folder() const { return std::filesystem::path(state_folder.path().toStdU16String()); }
+
+    QTemporaryDir state_folder;
     StepCounter counter{10'000'000, 0, 100};  // 10 µs a read
     sim::VirtualChains chains;
     std::unique_ptr<port::Port> port = std::make_unique<port::Port>(counter, &chains);
