@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -39,10 +38,8 @@ class ActionStatusTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        // Recent pattern files go to a settings file of this test's own.
-        ASSERT_TRUE(settings_folder.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_folder.path());
+        keep_settings_in(settings_folder);
+        ASSERT_FALSE(HasFatalFailure());
         WindowTest::SetUp();
         attach_pattern_menu(*window);
         attach_brightness_dialog(*window);

@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,15 @@ private:
     std::uint64_t holds_ = 0;    // reads held so far
     std::uint64_t awaited_ = 1;  // the hold wait_held() waits for
 };
+
+// Settings (the recent pattern files) go to a file in `folder`, on Windows too, where
+// the native store is the registry that every test of the run shares.
+inline void keep_settings_in(const QTemporaryDir& folder)
+{
+    ASSERT_TRUE(folder.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
 
 class WindowTest : public ::testing::Test {
 protected:
