@@ -278,7 +278,18 @@ TEST_F(ActionStatusTest, ASimChainIsKeptForTheNextRunAndHeldFromASecondOne)
     for (int m = 1; m <= 3; ++m)
         EXPECT_EQ(kept.chips().module(m).decode_mode(), 0xFF) << m;
     EXPECT_EQ(second.window.action_bar().text(), QStringLiteral("SIM3 : OTEVŘEN"));
-    second.window.close();  // saves as it closes
+
+    // Closing the window saves what the second run did and lets the port go.
+    second.window.form_commands().Command6_Click();
+    second.window.commands().wait_idle();
+    second.window.close();
+    const auto saved = port::sim_state_files(sim_state_folder(), 3);
+    EXPECT_NE(port::claim_sim_port(saved.lock).lock, nullptr);
+    sim::VirtualChain read_back(1);
+    EXPECT_EQ(port::load_sim_state(saved.state, read_back, "SIM3"), "");
+    ASSERT_EQ(read_back.modules(), 3);
+    EXPECT_TRUE(read_back.chips().module(2).in_shutdown());
+    EXPECT_EQ(read_back.chips().module(2).decode_mode(), 0xFF);
 }
 
 TEST_F(ActionStatusTest, ADamagedStateFileGivesAFreshChainAndSaysSoOnce)
