@@ -11,6 +11,7 @@
 #include "panel/terminal.h"
 #include "panel/text_dialog.h"
 #include "port/port.h"
+#include "port/state_folder.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
 #include "timing/sleeper.h"
@@ -51,7 +52,8 @@ int main(int argc, char* argv[])
     timing::Clock clock(counter, &timing::platform_sleeper());
     sim::VirtualChains virtual_chains;
     port::Port port(counter, &virtual_chains);
-    Terminal terminal(port, clock);
+    // SIM ports keep their chains where the command line keeps them.
+    Terminal terminal(port, clock, port::state_folder(port::process_environment()));
     attach_pattern_menu(terminal);
     attach_display_menu(terminal);
     attach_brightness_dialog(terminal);

@@ -96,8 +96,9 @@ void BrightnessDialog::showEvent(QShowEvent* event)
 void BrightnessDialog::send()
 {
     std::vector<chain::Word> words{chain::intensity_word(static_cast<unsigned>(level()))};
-    const auto refused = toEveryModule() ? send_to_every_module(context_, std::move(words))
-                                         : send_to_target(context_, std::move(words));
+    const QString what = QStringLiteral("JAS %1").arg(level());
+    const auto refused = toEveryModule() ? send_to_every_module(context_, std::move(words), what)
+                                         : send_to_target(context_, std::move(words), what);
     message_->setText(refused.value_or(QString()));
 }
 

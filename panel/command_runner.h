@@ -77,6 +77,9 @@ public:
     };
     Progress progress() const;
 
+    // The port the commands drive.
+    port::Port& port() const { return port_; }
+
     // Whether the thread that runs the commands got a raised priority.
     bool raised_priority() const { return raised_priority_; }
 

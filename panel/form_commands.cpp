@@ -59,9 +59,9 @@ void FormCommands::read_numbers()
     shown_target_ = shown(target);
 }
 
-void FormCommands::run(std::function<void(chain::Link&)> command)
+bool FormCommands::run(std::function<void(chain::Link&)> command, SendNote note)
 {
-    start_command(status_, commands_, std::move(command));
+    return start_command(status_, commands_, std::move(command), {}, std::move(note));
 }
 
 void FormCommands::set_module_count(std::uint64_t modules) { count_box_.setText(QString::number(modules)); }
@@ -79,8 +79,10 @@ void FormCommands::Text3_Change()
         return;
     const std::uint8_t byte = byte_of(*number);
     data_value_ = byte;
+    // Counted even when refused for want of a port: the confirm sends the word whole.
     hand_entry_.shifted(byte);
-    run([byte](chain::Link& link) { chain::shift_then_rest(link, byte); });
+    run([byte](chain::Link& link) { chain::shift_then_rest(link, byte); },
+        {QStringLiteral("BAJT %1").arg(byte), QStringLiteral("do řetězce")});
 }
 
 // The word typed by hand goes to the module named and to no other: it is sent again
@@ -102,9 +104,9 @@ void FormCommands::Command4_Click()
     const ModuleChoice named = std::get<ModuleChoice>(choice);
     byte_entry_.setText(QString());
     hand_entry_.forget();
-    run([named, sent = chain::Word{(*word)[0], (*word)[1]}](chain::Link& link) {
-        chain::write_module(link, named.module, named.modules, sent);
-    });
+    const chain::Word sent{(*word)[0], (*word)[1]};
+    run([named, sent](chain::Link& link) { chain::write_module(link, named.module, named.modules, sent); },
+        {QStringLiteral("REGISTR %1 = %2").arg(sent.address).arg(sent.data), to_module(named.module)});
 }
 
 // A command that would send nothing for want of a module count says so ("not sent:
@@ -117,34 +119,39 @@ bool FormCommands::counted()
     return false;
 }
 
-void FormCommands::broadcast(std::uint8_t register_address, std::uint8_t value)
+void FormCommands::broadcast(std::uint8_t register_address, std::uint8_t value, const char* what)
 {
     if (!counted())
         return;
     hand_entry_.forget();  // these words push the hand-entered bytes out of the chain
-    run([register_address, value, passes = numbers_.passes](chain::Link& link) {
-        chain::broadcast(link, register_address, value, passes);
-    });
+    run([register_address, value, passes = numbers_.passes](
+            chain::Link& link) { chain::broadcast(link, register_address, value, passes); },
+        {QString::fromUtf8(what), to_every_module(numbers_.passes)});
 }
 
-void FormCommands::Command5_Click() { broadcast(chip::reg::shutdown, 1); }
+void FormCommands::Command5_Click() { broadcast(chip::reg::shutdown, 1, "DISPLEJ ZAP"); }
 
-void FormCommands::Command6_Click() { broadcast(chip::reg::shutdown, 0); }
+void FormCommands::Command6_Click() { broadcast(chip::reg::shutdown, 0, "DISPLEJ VYP"); }
 
-void FormCommands::Command10_Click() { broadcast(chip::reg::decode_mode, 0xFF); }
+void FormCommands::Command10_Click() { broadcast(chip::reg::decode_mode, 0xFF, "DISP.ZNAK"); }
 
-void FormCommands::Command11_Click() { broadcast(chip::reg::decode_mode, 0); }
+void FormCommands::Command11_Click() { broadcast(chip::reg::decode_mode, 0, "DISP.MATICE"); }
 
-void FormCommands::Command12_Click() { broadcast(chip::reg::scan_limit, 7); }
+void FormCommands::Command12_Click() { broadcast(chip::reg::scan_limit, 7, "POČET SLOUPCŮ"); }
 
 void FormCommands::Command7_Click()
 {
     if (!counted())
         return;
     hand_entry_.forget();
-    run([passes = numbers_.passes](chain::Link& link) { chain::clear_digits(link, passes); });
+    run([passes = numbers_.passes](chain::Link& link) { chain::clear_digits(link, passes); },
+        {QStringLiteral("VYPNOUT LED"), to_every_module(numbers_.passes)});
 }
 
-void FormCommands::Check65_Click() { broadcast(chip::reg::display_test, toolkit::value_of(display_test_) == 1 ? 1 : 0); }
+void FormCommands::Check65_Click()
+{
+    const bool on = toolkit::value_of(display_test_) == 1;
+    broadcast(chip::reg::display_test, on ? 1 : 0, on ? "TEST DISPLEJE ZAP" : "TEST DISPLEJE VYP");
+}
 
 }  // namespace panel

@@ -3,6 +3,7 @@
 // to the module of ZÁPIS DO IO Č., and the buttons that send one word to every module
 // of POČET IO. The two boxes' numbers are turned into counts here, as they are typed.
 #include "panel/module_choice.h"
+#include "panel/sent_verdict.h"
 
 #include <QObject>
 #include <QString>
@@ -63,9 +64,10 @@ public slots:
 private:
     void read_numbers();
     bool counted();
-    void broadcast(std::uint8_t register_address, std::uint8_t value);
+    void broadcast(std::uint8_t register_address, std::uint8_t value, const char* what);
 
-    void run(std::function<void(chain::Link&)> command);
+    // False when the command was refused (no port open).
+    bool run(std::function<void(chain::Link&)> command, SendNote note);
 
     CommandRunner& commands_;
     StatusLine& status_;

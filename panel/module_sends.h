@@ -14,7 +14,11 @@ namespace panel {
 
 struct PanelContext;
 
-std::optional<QString> send_to_target(const PanelContext& context, std::vector<chain::Word> words);
-std::optional<QString> send_to_every_module(const PanelContext& context, std::vector<chain::Word> words);
+// `what` names the words in the status bar's confirmation ("OBRAZEC"). With no port open
+// nothing is sent; the status line says so and so does the answer.
+std::optional<QString> send_to_target(const PanelContext& context, std::vector<chain::Word> words,
+                                      const QString& what = QStringLiteral("SLOVA"));
+std::optional<QString> send_to_every_module(const PanelContext& context, std::vector<chain::Word> words,
+                                            const QString& what = QStringLiteral("SLOVA"));
 
 }  // namespace panel

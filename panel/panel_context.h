@@ -3,6 +3,7 @@
 // port and its clock, the command runner, the status line, the form's rooms they work
 // with and the two menus they fill. All of it outlives them.
 #include "panel/command_runner.h"
+#include "panel/sent_verdict.h"
 
 
 class QMenu;
@@ -23,10 +24,12 @@ class PortControls;
 class StatusLine;
 
 // Starts a command as every command of the form, its menus and its dialogs starts: a
-// passing message on the status line gives way to the port's state first. `done` as
-// CommandRunner::run has it.
-void start_command(StatusLine& status, CommandRunner& commands, CommandRunner::Command command,
-                   CommandRunner::Done done = {});
+// passing message on the status line gives way to the port's state first. With no port
+// open nothing is queued: the status line says PORT NENÍ OTEVŘEN and the answer is
+// false (`done` is never called). `done` as CommandRunner::run has it; a `note` with
+// a name is told to the status line's listener once the command has run to its end.
+bool start_command(StatusLine& status, CommandRunner& commands, CommandRunner::Command command,
+                   CommandRunner::Done done = {}, SendNote note = {});
 
 struct PanelContext {
     QWidget& window;  // the parent of dialogs and messages
@@ -41,7 +44,7 @@ struct PanelContext {
     QMenu& tools_menu;    // NÁSTROJE
 
     // start_command on this window's status line and runner.
-    void run(CommandRunner::Command command, CommandRunner::Done done = {}) const;
+    bool run(CommandRunner::Command command, CommandRunner::Done done = {}, SendNote note = {}) const;
 };
 
 }  // namespace panel

@@ -7,6 +7,7 @@
 #include "panel/module_sends.h"
 #include "panel/panel_context.h"
 #include "panel/pattern_grid.h"
+#include "panel/status_line.h"
 #include "panel/terminal.h"
 #include "panel/whole_file.h"
 
@@ -123,12 +124,14 @@ void PatternMenu::setOrientation(chain::Orientation orientation)
 
 void PatternMenu::sendToTarget()
 {
-    send_to_target(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)));
+    send_to_target(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)),
+                   QStringLiteral("OBRAZEC"));
 }
 
 void PatternMenu::sendToAll()
 {
-    send_to_every_module(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)));
+    send_to_every_module(context_, chain::pattern_words(chain::oriented(context_.grid.pattern(), orientation_)),
+                         QStringLiteral("OBRAZEC"));
 }
 
 bool PatternMenu::openFile(const QString& path)
@@ -155,6 +158,7 @@ bool PatternMenu::saveFile(const QString& path)
         return false;
     }
     remember(path);
+    context_.status.tell(QStringLiteral("OBRAZEC uložen: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     return true;
 }
 

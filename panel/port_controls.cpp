@@ -1,9 +1,13 @@
 #include "panel/port_controls.h"
 
 #include "panel/form_table.h"
+#include "chain/self_test_text.h"
 #include "panel/pattern_grid.h"
+#include "panel/sim_state_keeper.h"
 #include "panel/status_line.h"
+#include "panel/toolkit.h"
 #include "port/port.h"
+#include "sim/virtual_chain.h"
 #include "timing/clock.h"
 
 #include <QCoreApplication>
@@ -12,12 +16,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace panel {
 
 PortControls::PortControls(const Form& form, port::Port& port, timing::Clock& clock, CommandRunner& commands,
                            StatusLine& status, QTimer& refresh, QObject* parent)
     : QObject(parent),
       setting_(form.port_setting()),
+      count_box_(form.module_count()),
       port_(port),
       clock_(clock),
       commands_(commands),
@@ -37,11 +44,13 @@ void PortControls::clear_lines()
     port_.rest_lines();
 }
 
-void PortControls::close_port()
+std::string PortControls::close_port()
 {
     clear_lines();
+    const std::string unsaved = keeper_ ? keeper_->closing(port_) : std::string();
     port_.com_close();
     emit portClosed();
+    return unsaved;
 }
 
 // Before the window touches the port itself: the running command stops at its next word
@@ -60,10 +69,22 @@ void PortControls::command_ended(Outcome outcome)
 void PortControls::Command8_Click()
 {
     settle_commands();
-    if (port_.is_open())
+    if (port_.is_open()) {
+        if (keeper_)
+            keeper_->closing(port_);  // its lock is let go before the next is claimed
         emit portClosed();  // com_open closes it first
+    }
     opened_setting_ = setting_.text().toStdString();
-    port_.com_open(opened_setting_);
+    // A SIM port another program holds is refused as a real port taken would be.
+    const std::optional<std::string> refused = keeper_ ? keeper_->claim(opened_setting_) : std::nullopt;
+    if (refused) {
+        port::Opened none;
+        none.error = *refused;
+        port_.open_device(std::move(none));
+    } else {
+        port_.com_open(opened_setting_);
+    }
+    const std::string state_note = keeper_ ? keeper_->opened(port_) : std::string();
     clear_lines();
     if (!port_.is_open())
         status_.show_port_verdict(QStringLiteral("NELZE OTEVŘÍT: ") +
@@ -71,18 +92,41 @@ void PortControls::Command8_Click()
     else if (port_.line_fault())
         status_.show_port_verdict(QStringLiteral("CHYBA PORTU"));
     else
-        status_.show_port_verdict(QStringLiteral("OTEVŘEN"));
+        opened_verdict(state_note);
     refresh_.setInterval(PatternGrid::refresh_ms);
     clock_.timer_init();
     if (port_.is_open())
         emit portOpened();
 }
 
+// The box keeps the form's words; the status bar adds how many modules a virtual chain
+// has when POČET IO does not say yet, and what became of its saved state.
+void PortControls::opened_verdict(const std::string& state_note)
+{
+    status_.show_port_verdict(QStringLiteral("OTEVŘEN"));
+    QString more;
+    if (const sim::VirtualChain* chain = port_.virtual_chain(); chain && toolkit::number_in(count_box_.text()) == 0) {
+        const int modules = chain->modules();
+        more += QStringLiteral(", virtuální řetězec má %1 (zapište do POČET IO)")
+                    .arg(QString::fromStdString(chain::modules_text(modules)));
+    }
+    if (!state_note.empty())
+        more += QStringLiteral("; ") + QString::fromStdString(state_note);
+    if (!more.isEmpty())
+        status_.tell(setting_.text() + QStringLiteral(" : OTEVŘEN") + more);
+}
+
+// The box shows the setting as it stands, as the form has it; the status bar names the
+// port that was closed, as it was typed when it was opened.
 void PortControls::Command9_Click()
 {
     settle_commands();
-    close_port();
+    const bool was_open = port_.is_open();
+    const std::string unsaved = close_port();
     status_.show_port_verdict(QStringLiteral("ZAVŘEN"));
+    if (was_open)
+        status_.tell(QString::fromStdString(opened_setting_) + QStringLiteral(" : ZAVŘEN") +
+                     (unsaved.empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(unsaved)));
 }
 
 void PortControls::Command1_Click() { Command9_Click(); }

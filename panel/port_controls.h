@@ -22,6 +22,7 @@ class Clock;
 namespace panel {
 
 class Form;
+class SimStateKeeper;
 class StatusLine;
 
 class PortControls : public QObject {
@@ -35,6 +36,9 @@ public:
     const std::string& opened_setting() const { return opened_setting_; }
     // The window is closing: the port is closed and the program's end announced.
     void window_closing();
+    // Keeps the SIM ports' chains between runs through `keeper` (outliving this); none
+    // keeps nothing.
+    void keep_sim_state(SimStateKeeper* keeper) { keeper_ = keeper; }
 
 public slots:
     void Command8_Click();  // open the port
@@ -50,17 +54,21 @@ signals:
 
 private:
     void clear_lines();
-    void close_port();
+    // The line to show when the chain's state could not be saved; empty otherwise.
+    std::string close_port();
+    void opened_verdict(const std::string& state_note);
     void settle_commands();
     void command_ended(Outcome outcome);
 
     QLineEdit& setting_;
+    const QLineEdit& count_box_;
     port::Port& port_;
     timing::Clock& clock_;
     CommandRunner& commands_;
     StatusLine& status_;
     QTimer& refresh_;
     std::string opened_setting_;
+    SimStateKeeper* keeper_ = nullptr;
 };
 
 }  // namespace panel

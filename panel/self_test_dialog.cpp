@@ -168,12 +168,16 @@ void SelfTestDialog::start()
     // report comes back to the dialog through `done`, on the dialog's thread.
     QPointer<SelfTestDialog> self(this);
     context_.form_commands.forget_hand_entry();  // the test's bits push the typed bytes out of the chain
-    context_.run(
+    const bool started = context_.run(
         [settings, report, watch = watch_](chain::Link& link) { chain::self_test(link, settings, *report, watch.get()); },
         [self, report](chain::Outcome outcome) {
             if (self)
                 self->ended(report, outcome);
         });
+    if (!started) {  // no port open: nothing was queued, and the report says what to do
+        report->settings = settings;
+        ended(report, chain::Outcome::done);
+    }
 }
 
 void SelfTestDialog::stop()

@@ -46,6 +46,12 @@ void StatusLine::show_port_verdict(const QString& verdict)
     passing_message_ = false;
 }
 
+void StatusLine::tell(const QString& whole) const
+{
+    if (listener_)
+        listener_(QString::fromStdU16String(shown_harmlessly(whole.toStdU16String())));
+}
+
 void StatusLine::command_starting()
 {
     if (passing_message_)
@@ -63,12 +69,16 @@ void StatusLine::show(const QString& verdict)
     if (verdict.isEmpty()) {  // as before the first open
         line_.clear();
         line_.setToolTip(QString());
+        if (listener_)
+            listener_(QString());
         return;
     }
     const QString setting = QString::fromStdU16String(shown_harmlessly(setting_.text().toStdU16String()));
     const QString shown_verdict = QString::fromStdU16String(shown_harmlessly(verdict.toStdU16String()));
     const QString separator = QStringLiteral(" : ");
     const QString whole = setting + separator + shown_verdict;
+    if (listener_)
+        listener_(whole);
 
     const QFontMetrics metrics(line_.font());
     const QString ellipsis = QStringLiteral("…");

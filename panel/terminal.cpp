@@ -1,9 +1,11 @@
 #include "panel/terminal.h"
 
+#include "panel/action_status_bar.h"
 #include "panel/form_commands.h"
 #include "panel/form_table.h"
 #include "panel/pattern_grid.h"
 #include "panel/port_controls.h"
+#include "panel/sim_state_keeper.h"
 #include "panel/status_line.h"
 #include "panel/status_text.h"
 #include "panel/toolkit.h"
@@ -21,7 +23,8 @@ constexpr int progress_refresh_ms = 100;
 
 }  // namespace
 
-Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
+Terminal::Terminal(port::Port& port, timing::Clock& clock, std::optional<std::filesystem::path> sim_state_folder,
+                   QWidget* parent)
     : QMainWindow(parent), port_(port), clock_(clock), commands_(port, clock)
 {
     setObjectName(QStringLiteral("Terminal"));
@@ -35,9 +38,15 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, QWidget* parent)
 
     form_ = std::make_unique<panel::Form>(*form_widget_);
     status_ = std::make_unique<panel::StatusLine>(form_->status_line(), form_->port_setting());
+    action_bar_ = std::make_unique<panel::ActionStatusBar>(*this);
+    status_->set_listener([bar = action_bar_.get()](const QString& whole) { bar->show(whole); });
     grid_ = new panel::PatternGrid(*form_, this);
     port_controls_ = new panel::PortControls(*form_, port_, clock_, commands_, *status_, grid_->refresh_timer(), this);
     form_commands_ = new panel::FormCommands(*form_, commands_, *status_, this);
+    if (sim_state_folder) {
+        sim_state_ = std::make_unique<panel::SimStateKeeper>(std::move(*sim_state_folder));
+        port_controls_->keep_sim_state(sim_state_.get());
+    }
     context_.reset(new panel::PanelContext{*this, port_, clock_, commands_, *status_, *form_commands_, *grid_, *port_controls_,
                                            pattern_menu, tools_menu});
 
@@ -96,13 +105,15 @@ void Terminal::build_menu_bar()
     connect(progress_timer_, &QTimer::timeout, this, &Terminal::show_progress);
 }
 
-// The form keeps its place and size on the screen; the menu bar sits on top of it.
+// The form keeps its place and size on the screen; the menu bar sits on top of it and
+// the status bar under it.
 void Terminal::place_form()
 {
     const QRect client = toolkit::pixel_rect({2055, 1605, 7800, 5865});
     const int menu_height = menuBar()->sizeHint().height();
+    const int bar_height = action_bar_ ? action_bar_->height() : 0;
     form_widget_->setFixedSize(client.size());
-    setGeometry(client.adjusted(0, -menu_height, 0, 0));
+    setGeometry(client.adjusted(0, -menu_height, 0, bar_height));
 }
 
 void Terminal::stop_commands() { commands_.stop(); }

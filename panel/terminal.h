@@ -9,7 +9,9 @@
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
@@ -18,18 +20,23 @@ class QMenu;
 class QTimer;
 
 namespace panel {
+class ActionStatusBar;
 class Form;
 class FormCommands;
 class PatternGrid;
 class PortControls;
+class SimStateKeeper;
 class StatusLine;
 }  // namespace panel
 
 class Terminal : public QMainWindow {
     Q_OBJECT
 public:
-    // The window drives `port`, timed by `clock`; both outlive it.
-    Terminal(port::Port& port, timing::Clock& clock, QWidget* parent = nullptr);
+    // The window drives `port`, timed by `clock`; both outlive it. A SIM port's chain is
+    // kept in `sim_state_folder` between runs (shared with the command line); without
+    // one it lives only as long as the program.
+    Terminal(port::Port& port, timing::Clock& clock, std::optional<std::filesystem::path> sim_state_folder = std::nullopt,
+             QWidget* parent = nullptr);
     ~Terminal() override;
 
     port::Port& port() const { return port_; }
@@ -39,6 +46,8 @@ public:
     // The form: every control of the window, at its place, below the menu bar.
     QWidget& form() const { return *form_widget_; }
     panel::StatusLine& status() const { return *status_; }
+    // Under the form: the whole verdict of the last action.
+    panel::ActionStatusBar& action_bar() const { return *action_bar_; }
     panel::PortControls& port_controls() const { return *port_controls_; }
     panel::FormCommands& form_commands() const { return *form_commands_; }
     panel::PatternGrid& grid() const { return *grid_; }
@@ -77,6 +86,8 @@ private:
     QWidget* form_widget_ = nullptr;
     std::unique_ptr<panel::Form> form_;
     std::unique_ptr<panel::StatusLine> status_;
+    std::unique_ptr<panel::ActionStatusBar> action_bar_;
+    std::unique_ptr<panel::SimStateKeeper> sim_state_;
     panel::PatternGrid* grid_ = nullptr;
     panel::PortControls* port_controls_ = nullptr;
     panel::FormCommands* form_commands_ = nullptr;

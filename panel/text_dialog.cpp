@@ -99,7 +99,7 @@ void TextDialog::send()
     const chain::CodeBText text = chain::code_b_text(text_->text().toStdString());
     if (!text.fits())
         return refuse(QString::fromStdString(chain::describe_refusal(text)));
-    message_->setText(send_to_target(context_, chain::text_words(text, setsCodeB())).value_or(QString()));
+    message_->setText(send_to_target(context_, chain::text_words(text, setsCodeB()), QStringLiteral("TEXT")).value_or(QString()));
 }
 
 }  // namespace panel

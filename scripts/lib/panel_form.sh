@@ -1,12 +1,14 @@
 # Sourced by the screenshot scripts: where the panel's form lies on the screen, and
-# clicks on its controls by their places in twips. The form fills the bottom of the
-# window, under the menu bar: 7800 × 5865 twips, 15 twips a pixel.
+# clicks on its controls by their places in twips. The form keeps its own place on the
+# screen, 2055 × 1605 twips from the top left, 15 twips a pixel, whatever the menu bar
+# above it and the status bar below it take.
 
-# Sets form_x and form_y for the panel window with the given id.
+# Sets form_x and form_y for the panel window with the given id (and X, Y, WIDTH and
+# HEIGHT for the window itself).
 form_origin() {  # window
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  form_x=$X
-  form_y=$((Y + HEIGHT - 5865 / 15))
+  form_x=$((2055 / 15))
+  form_y=$((1605 / 15))
 }
 
 # Clicks the middle of a form control.

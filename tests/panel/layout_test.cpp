@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 
 namespace panel_testing {
@@ -31,12 +32,15 @@ TEST_F(WindowTest, TheWindowHasItsCaptionPlaceAndSize)
     EXPECT_EQ(window->objectName(), QStringLiteral("Terminal"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("BODOSVIT S MAX7219"));
     // The form's client area keeps its place and size on the screen; the menu bar
-    // sits above it, and nothing else shares the window.
+    // sits above it and the status bar below it, and nothing else shares the window.
     const QWidget& form = window->form();
     EXPECT_EQ(QRect(form.mapToGlobal(QPoint(0, 0)), form.size()), twips(2055, 1605, 7800, 5865));
-    EXPECT_EQ(window->geometry().bottom(), twips(2055, 1605, 7800, 5865).bottom());
     EXPECT_EQ(window->geometry().width(), form.width());
     EXPECT_EQ(window->menuBar()->geometry().bottom() + 1, form.geometry().top());
+    const QStatusBar& bar = *window->statusBar();
+    EXPECT_EQ(form.geometry().bottom() + 1, bar.geometry().top());
+    EXPECT_EQ(bar.geometry().bottom(), window->rect().bottom());
+    EXPECT_EQ(bar.width(), form.width());
 }
 
 TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirFontsAndTexts)

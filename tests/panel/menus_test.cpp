@@ -37,11 +37,8 @@ class MenusTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        // Recent files go to a settings file of this test's own, on Windows too, where the
-        // native store is the registry that every test of the run shares.
-        ASSERT_TRUE(settings_folder.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_folder.path());
+        keep_settings_in(settings_folder);  // recent files of this test's own
+        ASSERT_FALSE(HasFatalFailure());
         WindowTest::SetUp();
         attach_pattern_menu(*window);
         attach_brightness_dialog(*window);

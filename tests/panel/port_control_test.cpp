@@ -195,9 +195,9 @@ TEST_F(WindowTest, APortFailingDuringACommandShowsUntilItIsOpenedAgain)
 
     click("Command9");
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
-    click("Command5");  // with the port closed there is nothing to fail
-    finish_commands();
-    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : ZAVŘEN"));
+    click("Command5");  // with the port closed it is refused, and there is nothing to fail
+    EXPECT_TRUE(window->commands().idle());
+    EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM1 : PORT NENÍ OTEVŘEN"));
     chain.replug();
     open_chain(1);
     click("Command5");

@@ -18,6 +18,8 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -106,6 +109,15 @@ private:
     std::uint64_t awaited_ = 1;  // the hold wait_held() waits for
 };
 
+// Settings (the recent pattern files) go to a file in `folder`, on Windows too, where
+// the native store is the registry that every test of the run shares.
+inline void keep_settings_in(const QTemporaryDir& folder)
+{
+    ASSERT_TRUE(folder.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { make_window(); }
@@ -119,7 +131,7 @@ protected:
     void make_window()
     {
         window.reset();
-        window = std::make_unique<Terminal>(*port, *clock);
+        window = std::make_unique<Terminal>(*port, *clock, sim_state_folder());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -189,6 +201,10 @@ protected:
         return chain;
     }
 
+    // Where this test's SIM ports keep their chains: a folder of its own, gone after it.
+    std::filesystem::path sim_state_folder() const { return std::filesystem::path(state_folder.path().toStdU16String()); }
+
+    QTemporaryDir state_folder;
     StepCounter counter{10'000'000, 0, 100};  // 10 µs a read
     sim::VirtualChains chains;
     std::unique_ptr<port::Port> port = std::make_unique<port::Port>(counter, &chains);
