@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/exit_codes.h"
+#include "cli/system.h"
 #include "port/device_names.h"
 #include "sim/vcd.h"
 #include "timing/counter.h"
@@ -13,8 +14,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-
-#include <signal.h>
 
 namespace cli {
 namespace {
@@ -40,13 +39,7 @@ public:
     {
         if (!enabled)
             return;
-        // Signals belong to the thread that runs the command (and may interrupt its
-        // reads), never to this one.
-        sigset_t all, previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &previous);
-        thread_ = std::thread([this] { print_until_stopped(); });
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        thread_ = thread_without_stop_requests([this] { print_until_stopped(); });
     }
     ~ProgressPrinter()
     {
@@ -142,7 +135,7 @@ std::optional<unsigned> Session::module_count()
         return static_cast<unsigned>(settings_.sim_modules.value_or(*n));
     fail(exit_code::usage, settings_.port.empty()
                                ? "chybí --port (COM1–COM9, USB0–USB9, ACM0–ACM9, SIM1–SIM9)"
-                               : "chybí --modules: POČET IO, kolik modulů řetězec má");
+                               : "chybí --modules: kolik modulů řetězec má");
     return std::nullopt;
 }
 

@@ -52,11 +52,26 @@ std::optional<std::vector<View>> parse_views(std::string_view text)
         else if (name == "digits") views.push_back(View::digits);
         else if (name == "registers") views.push_back(View::registers);
         else if (name == "latches") views.push_back(View::latches);
+        else if (name == fitting_view_name) views.push_back(View::fitting);
         else return std::nullopt;
         if (comma == std::string_view::npos)
             return views;
         text.remove_prefix(comma + 1);
     }
+}
+
+View fitting_view(const sim::ChipChain& chips)
+{
+    bool none_decodes = true;
+    bool all_decode = true;
+    for (int module = 1; module <= chips.modules(); ++module) {
+        const std::uint8_t mode = chips.module(module).decode_mode();
+        none_decodes = none_decodes && mode == 0x00;
+        all_decode = all_decode && mode == 0xFF;
+    }
+    if (none_decodes)
+        return View::matrix;
+    return all_decode ? View::digits : View::registers;
 }
 
 char glyph_of(std::uint8_t segments)
@@ -145,14 +160,17 @@ std::string render(std::span<const View> views, const sim::ChipChain& chips,
                    std::span<const sim::LatchedWords> latches)
 {
     std::string text;
-    for (const View view : views) {
+    for (View view : views) {
         if (!text.empty())
             text += '\n';
+        if (view == View::fitting)
+            view = fitting_view(chips);
         switch (view) {
         case View::matrix: text += matrix_view(chips); break;
         case View::digits: text += digits_view(chips); break;
         case View::registers: text += registers_view(chips); break;
         case View::latches: text += latches_view(latches); break;
+        case View::fitting: break;
         }
     }
     return text;

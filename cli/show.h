@@ -17,11 +17,17 @@ enum class View {
     digits,     // eight seven-segment digits as the characters they show
     registers,  // every register in hexadecimal
     latches,    // every word each LOAD latched
+    fitting,    // matrix, digits or registers, as the chain's Decode Mode suggests
 };
 
 // "matrix", "digits,registers" …; none for an empty list or an unknown name.
 std::optional<std::vector<View>> parse_views(std::string_view text);
 inline constexpr std::string_view view_names = "matrix, digits, registers, latches";
+inline constexpr std::string_view fitting_view_name = "auto";  // --show alone
+
+// The view that fits the chain's mode: matrix when no module decodes, digits when
+// every module decodes every digit (Code B), registers for anything between.
+View fitting_view(const sim::ChipChain& chips);
 
 // The character a digit's segments (DP A B C D E F G, the point left out) show: the
 // Code B font, a few letters seven segments can draw, ' ' for a dark digit and '?'

@@ -89,6 +89,15 @@ def relink_kit(kit: Path, build: Path, link_args: Path, qt_prefix: Path, program
     (kit / "link.args").write_text("\n".join(written) + "\n")
 
 
+def reads_qt(link_args: Path, build: Path, qt_prefix: Path) -> bool:
+    """Whether the recorded link read any file of the Qt build."""
+    for argument in link_args.read_text().splitlines()[1:]:
+        path = Path(argument) if os.path.isabs(argument) else build / argument
+        if not argument.startswith("-") and path.is_file() and path.resolve().is_relative_to(qt_prefix):
+            return True
+    return False
+
+
 QT_NOTICE = """Qt: upozornění podle GNU LGPL verze 3
 =====================================
 
@@ -190,11 +199,18 @@ def main() -> None:
         name, _, path = str(notice).partition("=")
         shutil.copy2(path, licence / name)
 
+    records = {}
     for program in programs:
         record = args.links / f"{program.name}.args"
         if not record.is_file():
             raise SystemExit(f"package-windows: no recorded link for {program.name}")
-        kit = licence / "qt-relink" / program.stem if len(programs) > 1 else licence / "qt-relink"
+        records[program] = record
+    # Only a program with Qt inside needs a relinking kit (bodosvit-cli.exe has none).
+    with_qt = [program for program in programs if reads_qt(records[program], args.build.resolve(),
+                                                           args.qt_prefix.resolve())]
+    for program in with_qt:
+        record = records[program]
+        kit = licence / "qt-relink" / program.stem if len(with_qt) > 1 else licence / "qt-relink"
         kit.mkdir(parents=True, exist_ok=True)
         relink_kit(kit, args.build.resolve(), record, args.qt_prefix.resolve(), program.name)
         script = kit / "relink.sh"

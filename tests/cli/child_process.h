@@ -1,6 +1,8 @@
 #pragma once
 // bodosvit-cli run as a user runs it: its own process, arguments, standard input, and
 // what it wrote to stdout and stderr apart, with how it ended.
+#include "tests/cli/ended.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,13 +18,6 @@
 extern char** environ;
 
 namespace testing_support {
-
-struct Ended {
-    int exit_code = -1;  // -1 when it did not exit by itself
-    int signal = 0;      // the signal that ended it, if one did
-    std::string out;
-    std::string err;
-};
 
 class ChildProcess {
 public:

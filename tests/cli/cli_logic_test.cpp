@@ -2,6 +2,7 @@
 // lines split into words, and segment patterns read as characters.
 #include "chip/registers.h"
 #include "cli/numbers.h"
+#include "cli/registry.h"
 #include "cli/script.h"
 #include "cli/show.h"
 
@@ -87,6 +88,30 @@ TEST(CliShow, ViewListsAreKnownNamesSeparatedByCommas)
               (std::vector<View>{View::digits, View::registers, View::latches}));
     for (const char* bad : {"", ",", "matrix,", "Matrix", "matrix digits", "all"})
         EXPECT_EQ(cli::parse_views(bad), std::nullopt) << bad;
+}
+
+// The table the command line reads is the one script lines read, less `run`: a script
+// that could run files could run itself.
+TEST(CliRegistry, ScriptLinesReadTheSameTableButRunNoFiles)
+{
+    const std::string everywhere = cli::subcommand_list(cli::Place::command_line);
+    const std::string in_scripts = cli::subcommand_list(cli::Place::script);
+    for (const cli::Subcommand* command : cli::subcommand_table()) {
+        SCOPED_TRACE(command->name);
+        EXPECT_TRUE(cli::is_subcommand(command->name, cli::Place::command_line));
+        EXPECT_NE(everywhere.find(command->name), std::string::npos);
+        const cli::ScriptLine line = cli::parse_script_line({command->name, "--help"});
+        EXPECT_EQ(line.action, nullptr);
+        if (command->in_scripts) {
+            EXPECT_EQ(line.error, "");
+            EXPECT_NE(line.help.find(std::string("Použití: bodosvit-cli ") + command->name), std::string::npos);
+        } else {
+            EXPECT_EQ(line.error, std::string("neznámý příkaz: ") + command->name);
+            EXPECT_FALSE(cli::is_subcommand(command->name, cli::Place::script));
+        }
+    }
+    EXPECT_EQ(in_scripts.find("run"), std::string::npos);
+    EXPECT_FALSE(cli::is_subcommand("blink", cli::Place::command_line));
 }
 
 }  // namespace

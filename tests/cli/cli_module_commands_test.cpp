@@ -49,14 +49,14 @@ TEST(CliWrite, OnlyTheModuleNamedChangesWhateverTheShiftRegistersHeld)
 {
     // After a write to module 1, module 2's shift register holds that word: a write
     // that pushed its word down without No-Ops in front would latch it into module 2.
-    const Ended ended = run_cli({"--port", "SIM3", "--sim-fast", "--show", "registers", "run", "-"},
+    const Ended ended = run_cli({"--port", "SIM3", "--sim-fast", "--show=registers", "run", "-"},
                                 "write --module 1 1 0x11\nwrite --module 1 2 0x22\nwrite --module 2 3 0x33\n");
     EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
     EXPECT_EQ(ended.out, registers_line(1, {"1:11", "2:22"}, "VYPNUTO") + registers_line(2, {"3:33"}, "VYPNUTO") +
                              registers_line(3, {}, "VYPNUTO"));
 
     const Ended latched =
-        run_cli({"--port", "SIM3", "--sim-fast", "--show", "latches", "write", "-M", "2", "1", "0x55"});
+        run_cli({"--port", "SIM3", "--sim-fast", "--show=latches", "write", "-M", "2", "1", "0x55"});
     EXPECT_EQ(latched.out, "1  IO 1 0x0000 No-Op  IO 2 0x0155 Digit 0 0x55  IO 3 0x0000 No-Op\n");
 }
 
@@ -96,14 +96,14 @@ TEST(CliPattern, APatternFileReachesItsModuleTurnedAsAskedAndNoOther)
         for (const auto& word : c.orientation)
             line += " " + word;
         SCOPED_TRACE(line);
-        const Ended ended = run_cli({"--port", "SIM3", "--sim-fast", "--show", "matrix", "run", "-"},
+        const Ended ended = run_cli({"--port", "SIM3", "--sim-fast", "--show=matrix", "run", "-"},
                                     "scan\non\n" + line + "\n");
         EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
         EXPECT_EQ(ended.err, "");
         EXPECT_EQ(ended.out, matrix_of({dark, c.shown, dark}));
     }
 
-    const Ended all = run_cli({"--port", "SIM3", "--sim-fast", "--show", "matrix", "run", "-"},
+    const Ended all = run_cli({"--port", "SIM3", "--sim-fast", "--show=matrix", "run", "-"},
                               "scan\non\npattern " + file.string() + " --all --rotate 180\n");
     const Picture turned = cases[2].shown;
     EXPECT_EQ(all.out, matrix_of({turned, turned, turned})) << all.err;
@@ -138,7 +138,7 @@ TEST(CliPattern, AFileThatIsNoPatternSaysWhereAndSendsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        std::vector<std::string> arguments = {"--port", "SIM2", "--sim-fast", "--show", "registers"};
+        std::vector<std::string> arguments = {"--port", "SIM2", "--sim-fast", "--show=registers"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const Ended ended = run_cli(arguments, c.input);
         EXPECT_EQ(ended.exit_code, cli::exit_code::file_error);
@@ -191,7 +191,7 @@ TEST(CliText, TextAndBrightnessReachTheirModulesAsTheDialogsSendThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ended ended = run_cli({"--port", "SIM4", "--sim-fast", "--show", "digits,registers", "run", "-"},
+        const Ended ended = run_cli({"--port", "SIM4", "--sim-fast", "--show=digits,registers", "run", "-"},
                                     "scan\non\n" + c.script);
         EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
         EXPECT_EQ(ended.err, "");
@@ -296,14 +296,14 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
 TEST(CliSelfTest, AFaultStopsAScriptAtItsLineAndTheTestLatchesNothing)
 {
     const Ended faulty =
-        run_cli({"--port", "SIM2", "--sim-fast", "--sim-input", "none", "--show", "registers", "run", "-"},
+        run_cli({"--port", "SIM2", "--sim-fast", "--sim-input", "none", "--show=registers", "run", "-"},
                 "on\nselftest\noff\n");
     EXPECT_EQ(faulty.exit_code, cli::exit_code::selftest_fault);
     EXPECT_EQ(faulty.err.rfind("bodosvit-cli: (stdin):2: TEST ZAPOJENÍ našel problém: ", 0), 0u) << faulty.err;
     EXPECT_NE(faulty.out.find(registers_line(2, {"C:01"}, "ZAPNUTO")), std::string::npos) << faulty.out;
 
     // LOAD stays low the whole test: the modules keep their registers and nothing latches.
-    const Ended passed = run_cli({"--port", "SIM2", "--sim-fast", "--show", "latches", "run", "-"}, "selftest\n");
+    const Ended passed = run_cli({"--port", "SIM2", "--sim-fast", "--show=latches", "run", "-"}, "selftest\n");
     EXPECT_EQ(passed.exit_code, cli::exit_code::done) << passed.err;
     EXPECT_EQ(passed.out.find("IO 1 0x"), std::string::npos) << passed.out;
 }

@@ -2,6 +2,7 @@
 // the virtual modules show and latched, its messages and exit codes, its waveform
 // decoded by sigrok, and a stop by signal in the middle of a command.
 #include "cli/exit_codes.h"
+#include "cli/registry.h"
 #include "tests/cli/run_cli.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+#ifndef _WIN32
 using testing_support::ChildProcess;
+#endif
 using testing_support::count_lines;
+using testing_support::final_levels;
+using testing_support::some_words_sent;
 using testing_support::Ended;
 using testing_support::read_file;
 using testing_support::registers_line;
@@ -39,33 +44,33 @@ TEST(CliShow, CommandLinesOnVirtualPortsShowWhatTheModulesDisplayAndLatched)
     const char* const on = "ZAPNUTO";
     const std::vector<ShowCase> cases = {
         {"on reaches every module",
-         {"--port", "SIM2", "--sim-fast", "--show", "registers", "on"},
+         {"--port", "SIM2", "--sim-fast", "--show=registers", "on"},
          "",
          registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"C:01"}, "ZAPNUTO")},
         {"each LOAD latches one word a module, module 1 first",
-         {"--port", "SIM2", "--sim-fast", "--show", "latches", "on"},
+         {"--port", "SIM2", "--sim-fast", "--show=latches", "on"},
          "",
          "1  IO 1 0x0C01 Shutdown 1  IO 2 0x0000 No-Op\n"
          "2  IO 1 0x0C01 Shutdown 1  IO 2 0x0C01 Shutdown 1\n"},
         {"--modules 1 sends one pass: module 1 alone",
-         {"--port", "SIM3", "--sim-fast", "--modules", "1", "--show", "registers", "on"},
+         {"--port", "SIM3", "--sim-fast", "--modules", "1", "--show=registers", "on"},
          "",
          registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {}, "VYPNUTO") +
              registers_line(3, {}, "VYPNUTO")},
         {"the global options may follow the subcommand",
-         {"decode", "--port", "SIM1", "--sim-fast", "--show", "registers"},
+         {"decode", "--port", "SIM1", "--sim-fast", "--show=registers"},
          "",
          registers_line(1, {"9:FF"}, "VYPNUTO")},
         {"the port comes from BODOSVIT_PORT",
-         {"--sim-fast", "--show", "registers", "scan"},
+         {"--sim-fast", "--show=registers", "scan"},
          "",
          registers_line(1, {"B:07"}, "VYPNUTO")},
         {"matrix undoes decode; off undoes on",
-         {"--port", "SIM1", "--sim-fast", "--show", "registers", "run", "-"},
+         {"--port", "SIM1", "--sim-fast", "--show=registers", "run", "-"},
          "decode\non\nmatrix\noff\n",
          registers_line(1, {}, "VYPNUTO")},
         {"test on lights every LED of every module, over shutdown",
-         {"--port", "SIM1", "--sim-fast", "--sim-modules", "10", "--show", "matrix", "test", "on"},
+         {"--port", "SIM1", "--sim-fast", "--sim-modules", "10", "--show=matrix", "test", "on"},
          "",
          "IO 1      IO 2      IO 3      IO 4      IO 5      IO 6      IO 7      IO 8\n" +
              [] {
@@ -83,11 +88,11 @@ TEST(CliShow, CommandLinesOnVirtualPortsShowWhatTheModulesDisplayAndLatched)
                  return rows;
              }()},
         {"test off gives the registers back",
-         {"--port", "SIM1", "--sim-fast", "--show", "registers", "run", "-"},
+         {"--port", "SIM1", "--sim-fast", "--show=registers", "run", "-"},
          "test on\ntest off\n",
          registers_line(1, {}, "VYPNUTO")},
         {"a matrix column is a digit register, bit 0 on top",
-         {"--port", "SIM2", "--sim-fast", "--show", "matrix", "run", "-"},
+         {"--port", "SIM2", "--sim-fast", "--show=matrix", "run", "-"},
          "matrix\nscan\non\nwrite --module 1 1 0x81\nwrite --module 2 8 0xFF\n",
          "IO 1      IO 2\n"
          "#.......  .......#\n"
@@ -99,31 +104,63 @@ TEST(CliShow, CommandLinesOnVirtualPortsShowWhatTheModulesDisplayAndLatched)
          "........  .......#\n"
          "#.......  .......#\n"},
         {"digits as the characters they show, digit 0 on the right",
-         {"--port", "SIM2", "--sim-fast", "--show", "digits", "run", "-"},
+         {"--port", "SIM2", "--sim-fast", "--show=digits", "run", "-"},
          "decode\nscan\non\nwrite --module 1 1 5\nwrite --module 1 2 0x84\nwrite --module 2 8 0x0B\n"
          "write --module 2 1 0x0F\n",
          "IO 1  [0000004.5]\nIO 2  [E000000 ]\n"},
         {"raw segments read as the letters they draw; digits past the scan limit are dark",
-         {"--port", "SIM1", "--sim-fast", "--show", "digits", "run", "-"},
+         {"--port", "SIM1", "--sim-fast", "--show=digits", "run", "-"},
          "on\nwrite --module 1 0x0B 2\nwrite --module 1 3 0x37\nwrite --module 1 2 0x4F\nwrite --module 1 1 0x0E\n"
          "write --module 1 4 0x55\n",
          "IO 1  [     HEL]\n"},
         {"clear blanks every digit register and nothing else",
-         {"--port", "SIM2", "--sim-fast", "--show", "registers", "run", "-"},
+         {"--port", "SIM2", "--sim-fast", "--show=registers", "run", "-"},
          "on\nwrite --module 1 3 0x55\nwrite --module 2 8 0xAA\nwrite --module 2 10 7\nclear\n",
          registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"A:07", "C:01"}, "ZAPNUTO")},
         {"write reaches the one module named, in decimal or hexadecimal",
-         {"--port", "SIM3", "--sim-fast", "--show", "registers", "run", "-"},
+         {"--port", "SIM3", "--sim-fast", "--show=registers", "run", "-"},
          "write --module 2 0x0A 8\nwrite -M 3 10 0XF\n",
          registers_line(1, {}, off) + registers_line(2, {"A:08"}, off) + registers_line(3, {"A:0F"}, off)},
         {"views print one after another",
-         {"--port", "SIM1", "--sim-fast", "--show", "registers,digits", "on"},
+         {"--port", "SIM1", "--sim-fast", "--show=registers,digits", "on"},
          "",
          registers_line(1, {"C:01"}, on) + "\nIO 1  [        ]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Ended ended = run_cli(c.arguments, c.input, {"BODOSVIT_PORT=SIM1"});
+        EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
+        EXPECT_EQ(ended.err, "");
+        EXPECT_EQ(ended.out, c.shown);
+    }
+}
+
+// --show alone picks the view the chain's Decode Mode suggests; a view is chosen only
+// after '=', so the word after --show is always the subcommand.
+TEST(CliShow, ShowAloneFitsTheChainsModeAndLeavesTheSubcommandAlone)
+{
+    const std::string dark_matrix_of_four = [] {
+        std::string text = "IO 1      IO 2      IO 3      IO 4\n";
+        for (int row = 0; row < 8; ++row)
+            text += "........  ........  ........  ........\n";
+        return text;
+    }();
+    const std::vector<ShowCase> cases = {
+        {"no decoding: the matrix, in real time as typed", {"--port", "SIM4", "--show", "on"}, "", dark_matrix_of_four},
+        {"Code B everywhere: the digits", {"--port", "SIM2", "--sim-fast", "--show", "decode"}, "",
+         "IO 1  [        ]\nIO 2  [        ]\n"},
+        {"a mixed chain: the registers",
+         {"--port", "SIM2", "--sim-fast", "--show", "run", "-"},
+         "decode\nwrite --module 2 9 0x0F\n",
+         registers_line(1, {"9:FF"}, "VYPNUTO") + registers_line(2, {"9:0F"}, "VYPNUTO")},
+        {"after the subcommand too", {"matrix", "--port", "SIM1", "--sim-fast", "--show"}, "",
+         "IO 1\n........\n........\n........\n........\n........\n........\n........\n........\n"},
+        {"auto among chosen views", {"--port", "SIM1", "--sim-fast", "--show=latches,auto", "decode"}, "",
+         "1  IO 1 0x09FF Decode Mode 0xFF\n\nIO 1  [        ]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ended ended = run_cli(c.arguments, c.input);
         EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
         EXPECT_EQ(ended.err, "");
         EXPECT_EQ(ended.out, c.shown);
@@ -146,39 +183,41 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "LPT1", "on"}, "neznámý port \"LPT1\""},
         {{"--port", "COM10", "on"}, "neznámý port \"COM10\""},
         {{"on"}, "chybí --port"},
-        {{"--port", "USB0", "on"}, "chybí --modules: POČET IO"},
+        {{"--port", "USB0", "on"}, "chybí --modules: kolik modulů"},
         {{"--port", "SIM1", "--modules", "0", "on"}, "--modules: čekám celé číslo 1–1000"},
         {{"--port", "SIM1", "--modules", "-1", "on"}, "--modules"},
         {{"--port", "SIM1", "--sim-modules", "65", "on"}, "--sim-modules: čekám celé číslo 1–64"},
-        {{"--port", "SIM1", "--show", "pictures", "on"}, "--show: čekám matrix, digits"},
-        {{"--port", "SIM1", "--show"}, "--show: chybí hodnota"},
-        {{"--port", "USB0", "--modules", "2", "--show", "matrix", "on"}, "--show: jen pro virtuální port"},
+        {{"--port", "SIM1", "--show=pictures", "on"}, "--show: čekám matrix, digits"},
+        {{"--port", "SIM1", "--show"}, "chybí příkaz"},
+        {{"--port", "SIM1", "--modules"}, "--modules: chybí hodnota"},
+        {{"--port", "SIM1", "--progress=maybe", "on"}, "--progress: nelze převést \"maybe\""},
+        {{"--port", "USB0", "--modules", "2", "--show=matrix", "on"}, "--show: jen pro virtuální port"},
         {{"--port", "USB0", "--modules", "2", "--sim-fast", "on"}, "--sim-fast: jen pro virtuální port"},
         {{"--port", "SIM1", "test"}, "chybí on|off"},
         {{"--port", "SIM1", "test", "maybe"}, "čekám on nebo off, ne \"maybe\""},
         {{"--port", "SIM2", "write", "1", "1"}, "chybí --module"},
-        {{"--port", "SIM2", "write", "--module", "3", "1", "1"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "write", "--module", "3", "1", "1"}, "--module 3: za koncem řetězce (2 moduly)"},
         {{"--port", "SIM2", "write", "--module", "0", "1", "1"}, "--module: čekám celé číslo 1–1000"},
-        {{"--port", "SIM2", "write", "--module", "1", "16", "1"}, "REG: čekám celé číslo 0–15"},
-        {{"--port", "SIM2", "write", "--module", "1", "1", "0x100"}, "VALUE: čekám celé číslo 0–255"},
-        {{"--port", "SIM2", "write", "--module", "1", "1", "1.5"}, "VALUE: čekám celé číslo 0–255"},
-        {{"--port", "SIM2", "run"}, "chybí FILE"},
-        {{"--port", "SIM2", "pattern", "srdce.txt"}, "chybí --module M nebo --all"},
+        {{"--port", "SIM2", "write", "--module", "1", "16", "1"}, "REGISTR: čekám celé číslo 0–15"},
+        {{"--port", "SIM2", "write", "--module", "1", "1", "0x100"}, "HODNOTA: čekám celé číslo 0–255"},
+        {{"--port", "SIM2", "write", "--module", "1", "1", "1.5"}, "HODNOTA: čekám celé číslo 0–255"},
+        {{"--port", "SIM2", "run"}, "chybí SOUBOR"},
+        {{"--port", "SIM2", "pattern", "srdce.txt"}, "chybí --module MODUL nebo --all"},
         {{"--port", "SIM2", "pattern", "srdce.txt", "--module", "1", "--all"}, "--module nelze spolu s --all"},
-        {{"--port", "SIM2", "pattern", "--all"}, "chybí FILE"},
+        {{"--port", "SIM2", "pattern", "--all"}, "chybí SOUBOR"},
         {{"--port", "SIM2", "pattern", "srdce.txt", "--all", "--rotate", "45"},
          "--rotate: čekám 90, 180 nebo 270, ne \"45\""},
         {{"--port", "SIM2", "pattern", "srdce.txt", "--all", "--mirror", "yes"}, "nečekaný argument: yes"},
-        {{"--port", "SIM2", "pattern", "srdce.txt", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "pattern", "srdce.txt", "--module", "3"}, "--module 3: za koncem řetězce (2 moduly)"},
         {{"--port", "SIM2", "text", "12"}, "chybí --module"},
-        {{"--port", "SIM2", "text", "--module", "1"}, "chybí STRING"},
-        {{"--port", "SIM2", "text", "HELLO", "--module", "1"}, "STRING: Code B neumí znak „O“ (umí 0–9, -, E, H, L, P"},
-        {{"--port", "SIM2", "text", "Ahoj!", "--module", "1"}, "STRING: Code B neumí znaky „A“, „o“, „j“, „!“"},
-        {{"--port", "SIM2", "text", "123456789", "--module", "1"}, "STRING: text zabere 9 míst, modul má jen 8"},
-        {{"--port", "SIM2", "text", "1", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
-        {{"--port", "SIM2", "intensity"}, "chybí LEVEL"},
-        {{"--port", "SIM2", "intensity", "16"}, "LEVEL: čekám celé číslo 0–15"},
-        {{"--port", "SIM2", "intensity", "7", "--module", "3"}, "--module 3: ZÁPIS DO IO Č. je za koncem řetězce"},
+        {{"--port", "SIM2", "text", "--module", "1"}, "chybí TEXT"},
+        {{"--port", "SIM2", "text", "HELLO", "--module", "1"}, "TEXT: Code B neumí znak „O“ (umí 0–9, -, E, H, L, P"},
+        {{"--port", "SIM2", "text", "Ahoj!", "--module", "1"}, "TEXT: Code B neumí znaky „A“, „o“, „j“, „!“"},
+        {{"--port", "SIM2", "text", "123456789", "--module", "1"}, "TEXT: text zabere 9 míst, modul má jen 8"},
+        {{"--port", "SIM2", "text", "1", "--module", "3"}, "--module 3: za koncem řetězce (2 moduly)"},
+        {{"--port", "SIM2", "intensity"}, "chybí JAS"},
+        {{"--port", "SIM2", "intensity", "16"}, "JAS: čekám celé číslo 0–15"},
+        {{"--port", "SIM2", "intensity", "7", "--module", "3"}, "--module 3: za koncem řetězce (2 moduly)"},
         {{"--port", "SIM2", "selftest", "--input", "none"}, "--input: čekám cts, dsr, dcd nebo ri, ne \"none\""},
         {{"--port", "SIM2", "selftest", "--input", "rts"}, "--input: čekám cts, dsr, dcd nebo ri"},
         {{"--port", "SIM2", "selftest", "--max", "0"}, "--max: čekám celé číslo 1–4096"},
@@ -203,21 +242,43 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
     }
 }
 
-TEST(CliUsage, EverySubcommandHasItsHelpAndTheProgramItsVersion)
+// Columns a line takes on a terminal: UTF-8 characters, not bytes.
+std::size_t columns(const std::string& line)
 {
-    for (const char* command : {"ports", "on", "off", "decode", "matrix", "scan", "test", "clear", "write", "pattern",
-                                "text", "intensity", "selftest", "run"}) {
-        SCOPED_TRACE(command);
-        const Ended ended = run_cli({command, "--help"});
-        EXPECT_EQ(ended.exit_code, cli::exit_code::done);
-        EXPECT_EQ(ended.err, "");
-        EXPECT_NE(ended.out.find(std::string("Použití: bodosvit-cli ") + command), std::string::npos) << ended.out;
-    }
+    std::size_t width = 0;
+    for (const char c : line)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return width;
+}
+
+TEST(CliUsage, EverySubcommandOfTheTableHasItsHelpInCzechWithinEightyColumns)
+{
     const Ended help = run_cli({"--help"});
     EXPECT_EQ(help.exit_code, cli::exit_code::done);
-    for (const char* said : {"--port", "--modules", "--show", "--vcd", "--sim-modules", "--sim-adapter", "--sim-input",
-                             "Návratové kódy", "write", "selftest"})
+    std::vector<std::string> helps = {help.out};
+    for (const cli::Subcommand* command : cli::subcommand_table()) {
+        SCOPED_TRACE(command->name);
+        EXPECT_NE(help.out.find(std::string("\n  ") + command->name + " "), std::string::npos) << "not listed";
+        const Ended ended = run_cli({command->name, "--help"});
+        EXPECT_EQ(ended.exit_code, cli::exit_code::done);
+        EXPECT_EQ(ended.err, "");
+        EXPECT_NE(ended.out.find(std::string("Použití: bodosvit-cli ") + command->name), std::string::npos)
+            << ended.out;
+        helps.push_back(ended.out);
+    }
+    for (const char* said : {"--port", "--modules", "--show[=POHLED,…]", "--vcd", "--sim-modules", "--sim-adapter",
+                             "--sim-input", "Návratové kódy"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
+    for (const auto& text : helps) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(columns(line), 80u) << line;
+        // CLI11's own English words and placeholders.
+        for (const char* english : {"Usage", "OPTIONS", "SUBCOMMAND", "Positionals", "REQUIRED", "Env",
+                                    " UINT", " INT", " NAME", " KIND", " FILE", " VIEWS", " INPUT", " DEG", " N ",
+                                    "{auto}"})
+            EXPECT_EQ(text.find(english), std::string::npos) << english << " in\n" << text;
+    }
 
     const Ended version = run_cli({"--version"});
     EXPECT_EQ(version.exit_code, cli::exit_code::done);
@@ -228,6 +289,7 @@ TEST(CliUsage, EverySubcommandHasItsHelpAndTheProgramItsVersion)
 
 TEST(CliPort, APortThatCannotOpenOrFailsSaysSoAsThePanelDoes)
 {
+#ifndef _WIN32
     // ACM9 has no device on a test machine; where it has one, it is not ours to open.
     if (fs::exists("/dev/ttyACM9"))
         GTEST_SKIP() << "/dev/ttyACM9 exists here";
@@ -235,11 +297,12 @@ TEST(CliPort, APortThatCannotOpenOrFailsSaysSoAsThePanelDoes)
     EXPECT_EQ(missing.exit_code, cli::exit_code::cannot_open);
     EXPECT_EQ(missing.err, "bodosvit-cli: ACM9 : NELZE OTEVŘÍT: neexistuje (No such file or directory) — zkuste SIM1–SIM9 (seznam "
               "portů: bodosvit-cli ports)\n");
+#endif
 
     // A word is 54 line calls (25 a byte, 4 to latch): the adapter is pulled during the
     // second word, and the command ends there having latched the first.
     const Ended pulled =
-        run_cli({"--port", "SIM2", "--sim-fast", "--sim-unplug-after", "60", "--show", "latches", "on"});
+        run_cli({"--port", "SIM2", "--sim-fast", "--sim-unplug-after", "60", "--show=latches", "on"});
     EXPECT_EQ(pulled.exit_code, cli::exit_code::port_failed);
     EXPECT_EQ(pulled.err, "bodosvit-cli: SIM2 : CHYBA PORTU\n");
     EXPECT_EQ(pulled.out, "1  IO 1 0x0C01 Shutdown 1  IO 2 0x0000 No-Op\n");
@@ -254,8 +317,14 @@ TEST(CliPort, PortsListsTheVirtualChainsAndOpensNothing)
     EXPECT_NE(ended.out.find("SIM9  (virtuální)    VIRTUÁLNÍ ŘETĚZEC, 9 modulů\n"), std::string::npos);
 
     const Ended all = run_cli({"ports", "--all"});
+#ifdef _WIN32
+    // COM1..COM9 whether there or not, then those past COM9 the registry lists.
+    EXPECT_GE(count_lines(all.out), 9u + 9u);
+    EXPECT_EQ(all.out.rfind("COM1  ", 0), 0u) << all.out;
+#else
     EXPECT_EQ(count_lines(all.out), 9u + 10u + 10u + 9u);
     EXPECT_NE(all.out.find("USB0  /dev/ttyUSB0"), std::string::npos);
+#endif
 }
 
 // --- Scripts.
@@ -270,7 +339,7 @@ TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
     };
     const Case cases[] = {
         {"on\n# a remark\n\ndecode   # Code B\nwrite --module 3 1 1\nscan\n", 5,
-         "--module 3: ZÁPIS DO IO Č. je za koncem řetězce (POČET IO 2)",
+         "--module 3: za koncem řetězce (2 moduly)",
          registers_line(1, {"9:FF", "C:01"}, "ZAPNUTO") + registers_line(2, {"9:FF", "C:01"}, "ZAPNUTO")},
         {"on\nwirte --module 1 1 1\nscan\n", 2, "neznámý příkaz: wirte",
          registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"C:01"}, "ZAPNUTO")},
@@ -285,7 +354,7 @@ TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const auto script = dir.file("prikazy.txt", c.script);
-        const Ended ended = run_cli({"--port", "SIM2", "--sim-fast", "--show", "registers", "run", script.string()});
+        const Ended ended = run_cli({"--port", "SIM2", "--sim-fast", "--show=registers", "run", script.string()});
         EXPECT_EQ(ended.exit_code, cli::exit_code::usage);
         EXPECT_EQ(ended.err.rfind("bodosvit-cli: " + script.string() + ":" + std::to_string(c.line) + ": " + c.message,
                                   0),
@@ -311,6 +380,9 @@ TEST(CliRun, ACommandThatFailsInAScriptSaysItsLineToo)
     EXPECT_EQ(ended.exit_code, cli::exit_code::port_failed);
     EXPECT_EQ(ended.err, "bodosvit-cli: (stdin):3: SIM1 : CHYBA PORTU\n");
 }
+
+#ifndef _WIN32
+// sigrok and signals are this side's; Windows has its own stop test.
 
 // --- The waveform, decoded by sigrok.
 
@@ -366,32 +438,6 @@ TEST(CliVcd, TheSavedWaveformDecodesIntoTheBytesSentAndThoseThatCameOut)
 
 // --- Stopped by a signal in the middle of a command.
 
-// The level of each line at the end of a VCD: its last value change.
-std::string final_levels(const std::string& vcd)
-{
-    std::string levels = "???";  // CLK, DIN, LOAD
-    std::istringstream tokens(vcd);
-    std::string token;
-    while (tokens >> token)
-        if (token.size() == 2 && (token[0] == '0' || token[0] == '1'))
-            for (int k = 0; k < 3; ++k)
-                if (token[1] == "cdl"[k])
-                    levels[static_cast<std::size_t>(k)] = token[0];
-    return levels;
-}
-
-// A progress line ("ODESLÁNO 3/512 SLOV") says that at least one word has gone out.
-bool some_words_sent(const std::string& err)
-{
-    const std::string label = "ODESLÁNO ";
-    for (auto at = err.find(label); at != std::string::npos; at = err.find(label, at + 1)) {
-        const auto digits = err.substr(at + label.size(), err.find('/', at) - at - label.size());
-        if (!digits.empty() && digits.find_first_not_of('0') != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -400,7 +446,7 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         const fs::path vcd = dir / "prubeh.vcd";
         // In real time: 64 modules × 8 digits is 512 words, some 20 s to clear.
         ChildProcess child(BODOSVIT_CLI, {"--port", "SIM1", "--sim-modules", "64", "--progress", "--vcd",
-                                          vcd.string(), "--show", "latches", "clear"});
+                                          vcd.string(), "--show=latches", "clear"});
         ASSERT_EQ(child.failure(), "");
         ASSERT_TRUE(child.wait_for_err(some_words_sent)) << "no progress from the command";
         child.send(signal);
@@ -416,5 +462,7 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         EXPECT_EQ(final_levels(read_file(vcd)), "000");
     }
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -2,7 +2,12 @@
 // What the tests of bodosvit-cli share: the program run with arguments and a script on
 // stdin, a folder of files for each test, and a module's line as --show registers
 // prints it.
+#ifdef _WIN32
+#include "tests/cli/in_process.h"
+#include <process.h>
+#else
 #include "tests/cli/child_process.h"
+#endif
 #include "tests/support/sigrok.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +23,22 @@ namespace testing_support {
 inline Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
                      const std::vector<std::string>& environment = {})
 {
+#ifdef _WIN32
+    return run_in_process(arguments, input, environment);
+#else
     ChildProcess child(BODOSVIT_CLI, arguments, input, environment);
     EXPECT_EQ(child.failure(), "");
     return child.finish();
+#endif
+}
+
+inline long process_id()
+{
+#ifdef _WIN32
+    return static_cast<long>(::_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
 }
 
 // A folder of its own for each test, removed with it.
@@ -30,7 +48,7 @@ public:
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                ("bodosvit-cli-" + std::to_string(::getpid()) + "-" + test->name());
+                ("bodosvit-cli-" + std::to_string(process_id()) + "-" + test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -70,6 +88,32 @@ inline std::string registers_line(int module, const std::vector<std::string>& se
         line += cell + " ";
     }
     return line + state + "\n";
+}
+
+// The level of each line at the end of a VCD: its last value change.
+inline std::string final_levels(const std::string& vcd)
+{
+    std::string levels = "???";  // CLK, DIN, LOAD
+    std::istringstream tokens(vcd);
+    std::string token;
+    while (tokens >> token)
+        if (token.size() == 2 && (token[0] == '0' || token[0] == '1'))
+            for (int k = 0; k < 3; ++k)
+                if (token[1] == "cdl"[k])
+                    levels[static_cast<std::size_t>(k)] = token[0];
+    return levels;
+}
+
+// A progress line ("ODESLÁNO 3/512 SLOV") says that at least one word has gone out.
+inline bool some_words_sent(const std::string& err)
+{
+    const std::string label = "ODESLÁNO ";
+    for (auto at = err.find(label); at != std::string::npos; at = err.find(label, at + 1)) {
+        const auto digits = err.substr(at + label.size(), err.find('/', at) - at - label.size());
+        if (!digits.empty() && digits.find_first_not_of('0') != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace testing_support

@@ -1,0 +1,99 @@
+// selftest: a bit sequence through the chain, read back from the last module's DOUT;
+// exit code 5 when the shared report finds a problem.
+#include "chain/self_test.h"
+#include "chain/self_test_text.h"
+#include "chip/lines.h"
+#include "cli/exit_codes.h"
+#include "cli/session.h"
+#include "cli/subcommand.h"
+#include "cli/validators.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace cli::subcommands {
+namespace {
+
+// What counts as a fault of the chain: every finding the shared report marks as a
+// problem. An inverted input, a slow adapter or an empty POČET IO are notes: the chain
+// can be driven as it is. The first problem's text, if any.
+std::optional<std::string> first_problem(const std::vector<chain::Finding>& findings)
+{
+    for (const auto& finding : findings)
+        if (finding.severity == chain::Severity::problem)
+            return finding.text;
+    return std::nullopt;
+}
+
+int run_self_test(Session& session, chip::Input input, int max_modules)
+{
+    chain::SelfTestSettings settings;
+    settings.input = input;
+    settings.expected_modules = static_cast<int>(session.settings().modules.value_or(0));
+    // A chain as long as --modules says is looked for, unless --max says otherwise.
+    settings.max_modules = max_modules > 0 ? max_modules : std::max(settings.max_modules, settings.expected_modules);
+    chain::SelfTestReport report;
+    const int code = session.run_chain([&settings, &report](chain::Link& link) {
+        chain::self_test(link, settings, report);
+    });
+    chain::Outcome outcome = chain::Outcome::done;
+    if (code == exit_code::port_failed)
+        outcome = chain::Outcome::port_failed;
+    else if (code >= exit_code::signalled)
+        outcome = chain::Outcome::stopped;
+    else if (code != exit_code::done)
+        return code;  // the port never opened: the test sent nothing to report on
+    session.streams().out << chain::self_test_text(report, outcome);
+    session.streams().out.flush();
+    if (code != exit_code::done)
+        return code;
+    if (const auto problem = first_problem(chain::self_test_findings(report, outcome)))
+        return session.fail(exit_code::selftest_fault, "TEST ZAPOJENÍ našel problém: " + *problem);
+    return exit_code::done;
+}
+
+struct SelfTestArgs {
+    std::string input = "cts";
+    unsigned max = 0;
+};
+
+ActionMaker define(CLI::App& command)
+{
+    auto args = std::make_shared<SelfTestArgs>();
+    command
+        .add_option("--input", args->input,
+                    "Vstup, na který je zapojen DOUT posledního modulu: cts (výchozí), dsr, dcd nebo ri.")
+        ->type_name("VSTUP")
+        ->check(CLI::Validator(
+            [](std::string& typed) -> std::string {
+                const auto input = chip::input_named(typed);
+                return input && input != chip::Input::none ? "" : "čekám cts, dsr, dcd nebo ri, ne \"" + typed + "\"";
+            },
+            ""));
+    command
+        .add_option("--max", args->max,
+                    "Nejdelší hledaný řetězec, 1–" + std::to_string(chain::max_test_modules) +
+                        " modulů; výchozí 64, nebo --modules, je-li větší.")
+        ->type_name("POČET")
+        ->transform(number_in(1, static_cast<std::uint64_t>(chain::max_test_modules)));
+    return [args] {
+        return [input = *chip::input_named(args->input), max = static_cast<int>(args->max)](Session& session) {
+            return run_self_test(session, input, max);
+        };
+    };
+}
+
+}  // namespace
+
+extern const Subcommand selftest{
+    "selftest",
+    "TEST ZAPOJENÍ: pošle řetězcem posloupnost bitů (LOAD stále v 0, žádný registr se nezmění) a čte ji z DOUT "
+    "posledního modulu na vstupu portu. Vypíše délku řetězce, zda DIN drží break, a údaje převodníku. Skončí kódem "
+    "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, nebo jiný počet modulů než "
+    "--modules; obrácený vstup problém není.",
+    define};
+
+}  // namespace cli::subcommands
