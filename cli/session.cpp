@@ -179,8 +179,11 @@ int Session::open()
         kept_chain_ = &chain;
         if (!claim.note.empty())  // not the command's fault: no place before it
             streams_.err << program_name << ": " << claim.note << '\n';
-        if (settings_.sim_modules && *settings_.sim_modules != chain.modules())
-            chain.rewire(*settings_.sim_modules);
+        // SIMn has n modules unless --sim-modules says otherwise, whatever length was kept;
+        // another length is a new chain, powered up.
+        if (const int length = settings_.sim_modules.value_or(*port::virtual_modules(settings_.port));
+            length != chain.modules())
+            chain.rewire(length);
     }
 
     port_->com_open(settings_.port);

@@ -64,6 +64,23 @@ TEST(CliKeptChain, ThreeRunsOnOneSimPortBuildOnWhatTheLastLeft)
               registers_line(1, {"C:01"}, "ZAPNUTO") + registers_line(2, {"C:01"}, "ZAPNUTO"));
 }
 
+TEST(CliKeptChain, AChainOfAnotherLengthIsKeptOnlyWhileAskedFor)
+{
+    TempDir dir;
+    const auto kept = state_environment(dir / "stav");
+    ASSERT_EQ(run_cli({"--port", "SIM4", "--sim-modules", "6", "on"}, {}, kept).exit_code, cli::exit_code::done);
+    std::string on;
+    for (int m = 1; m <= 6; ++m)
+        on += registers_line(m, {"C:01"}, "ZAPNUTO");
+    EXPECT_EQ(run_cli({"--port", "SIM4", "--sim-modules", "6", "--show=registers"}, {}, kept).out, on);
+    // Without it SIM4 has its four modules again, a chain newly powered up, as the
+    // commands that count its modules expect.
+    std::string fresh;
+    for (int m = 1; m <= 4; ++m)
+        fresh += registers_line(m, {}, "VYPNUTO");
+    EXPECT_EQ(run_cli({"--port", "SIM4", "--show=registers"}, {}, kept).out, fresh);
+}
+
 TEST(CliKeptChain, ADamagedStateGivesAFreshChainAndOneLine)
 {
     TempDir dir;
