@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include "chain/arrangement.h"
 #include "chip/lines.h"
 #include "cli/exit_codes.h"
 #include "cli/help_format.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <variant>
 
 namespace cli {
 namespace {
@@ -32,6 +34,8 @@ const char* const footer =
     "  bodosvit-cli --port USB0 --modules 4 on\n"
     "  bodosvit-cli --port USB0 --modules 4 write --module 2 0x0A 8\n"
     "  bodosvit-cli --port SIM4 --show on\n"
+    "  bodosvit-cli --port SIM4 on matrix scan\n"
+    "  bodosvit-cli --port SIM4 --show matrix-text AHOJ --scroll 0.5\n"
     "  bodosvit-cli --port SIM4 --sim-fast --show=digits,registers run prikazy.txt\n"
     "  bodosvit-cli --port USB0 --modules 4 pattern srdce.txt --module 3 --rotate 90\n"
     "  bodosvit-cli --port USB0 --modules 4 selftest\n"
@@ -41,18 +45,47 @@ const char* const footer =
 std::string misplaced_sim_option(const CLI::App& app)
 {
     for (const char* option :
-         {"--sim-modules", "--sim-fast", "--sim-unplug-after", "--sim-adapter", "--sim-input", "--vcd", "--show"})
+         {"--sim-modules", "--sim-fast", "--sim-power-cycle", "--sim-unplug-after", "--sim-adapter", "--sim-input", "--vcd", "--show"})
         if (app.count(option) > 0)
             return option;
     return {};
 }
 
-// The chosen subcommand, for the help hint.
+// The subcommand chosen last, where the parse stopped, for the help hint.
 std::string help_hint(const CLI::App& app)
 {
     const auto chosen = app.get_subcommands();
-    return std::string("nápověda: ") + program_name + (chosen.empty() ? "" : " " + chosen.front()->get_name()) +
+    return std::string("nápověda: ") + program_name + (chosen.empty() ? "" : " " + chosen.back()->get_name()) +
            " --help";
+}
+
+// When a parse failed on a second subcommand: how to run several, one a line.
+std::string several_hint(const CLI::App& app, const std::vector<std::string>& arguments)
+{
+    const auto chosen = app.get_subcommands();
+    std::string lines;
+    int typed = 0;
+    for (const std::string& word : arguments)
+        if (is_subcommand(word, Place::script)) {
+            lines += word + "\\n";
+            ++typed;
+        }
+    if (chosen.empty() || typed < 2)
+        return {};
+    return "více příkazů s argumenty po řadě, jeden na řádek: printf '" + lines + "' | " + program_name +
+           " … run -\n";
+}
+
+// The subcommands one after another on one open port, until one fails; none: the port
+// opened only to show the chain.
+int run_in_order(Session& session, const std::vector<Action>& actions)
+{
+    if (actions.empty())
+        return session.run_chain([](chain::Link&) {});
+    for (const Action& action : actions)
+        if (const int code = action(session); code != exit_code::done)
+            return code;
+    return exit_code::done;
 }
 
 // CLI11 takes the words last first.
@@ -101,6 +134,21 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         ->type_name("POČET")
         ->envname("BODOSVIT_MODULES")
         ->transform(number_in(1, max_modules));
+    std::string arrangement;
+    app.add_option("--arrangement", arrangement,
+                   "USPOŘÁDÁNÍ MODULŮ v jeden displej: KxR (K modulů v řadě, R řad), -serpentine pro řady "
+                   "tam a zpět, pak za čárkami roh modulu 1 (top-left, top-right, bottom-left, bottom-right), "
+                   "otočení 90, 180, 270 a mirror: 4x1, 4x2-serpentine,bottom-right, 8x1,top-right,180,mirror. "
+                   "Jinak řada všech modulů.")
+        ->type_name("USPOŘÁDÁNÍ")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const auto parsed = chain::parse_arrangement(text);
+                if (const auto* error = std::get_if<chain::ArrangementError>(&parsed))
+                    return error->what;
+                return {};
+            },
+            ""));
     app.add_flag("--progress", settings.progress, "Během příkazu vypisuje na chybový výstup odeslaná slova.");
 
     const std::string sim_group = "VIRTUÁLNÍ PORT (jen SIM1–SIM9)";
@@ -112,6 +160,9 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         ->transform(number_in(1, sim::VirtualChain::max_modules));
     app.add_flag("--sim-fast", settings.sim_fast,
                  "Virtuální čas: na nic se nečeká, průběh má pulzy stejně dlouhé jako ve skutečném čase.")
+        ->group(sim_group);
+    app.add_flag("--sim-power-cycle", settings.sim_power_cycle,
+                 "Řetězec začne jako po zapnutí napájení (jinak má, co mu nechal minulý běh).")
         ->group(sim_group);
     app.add_option("--sim-unplug-after", unplug_after,
                    "Virtuální převodník se po POČET voláních linek odpojí, jako vytažený USB převodník.")
@@ -164,9 +215,9 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
             },
             ""));
 
-    Action action;
-    add_subcommands(app, action, Place::command_line);
-    app.require_subcommand(1, 1);
+    std::vector<Action> actions;
+    add_subcommands(app, actions, Place::command_line);
+    app.require_subcommand(0, 0);  // several run in order; none only to --show the chain
     app.footer(footer);  // after the subcommands, which would take it over
 
     try {
@@ -183,6 +234,11 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         return exit_code::done;
     } catch (const CLI::ParseError& error) {
         streams.err << program_name << ": " << usage_message(error, app, arguments) << '\n'
+                    << several_hint(app, arguments) << help_hint(app) << '\n';
+        return exit_code::usage;
+    }
+    if (actions.empty() && app.count("--show") == 0) {
+        streams.err << program_name << ": chybí příkaz (" << subcommand_list(Place::command_line) << ")\n"
                     << help_hint(app) << '\n';
         return exit_code::usage;
     }
@@ -195,6 +251,8 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         settings.sim_unplug_after = unplug_after;
     if (app.count("--show"))
         settings.show = *parse_views(show);
+    if (app.count("--arrangement"))
+        settings.arrangement = std::get<chain::Arrangement>(chain::parse_arrangement(arrangement));
     if (app.count("--sim-adapter"))
         settings.sim_adapter = sim::adapter_named(sim_adapter);
     if (app.count("--sim-input"))
@@ -208,7 +266,7 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
     }
 
     Session session(std::move(settings), streams, stop);
-    return session.finish(action(session));
+    return session.finish(run_in_order(session, actions));
 }
 
 }  // namespace cli

@@ -23,6 +23,9 @@
     X(write)                    \
     X(pattern)                  \
     X(text)                     \
+    X(matrix_text)              \
+    X(frame)                    \
+    X(frames)                   \
     X(intensity)                \
     X(selftest)                 \
     X(run)
@@ -68,7 +71,7 @@ std::string subcommand_list(Place place)
     return list;
 }
 
-void add_subcommands(CLI::App& app, Action& action, Place place)
+void add_subcommands(CLI::App& app, std::vector<Action>& actions, Place place)
 {
     for (const Subcommand* subcommand : table) {
         if (!usable(*subcommand, place))
@@ -76,7 +79,7 @@ void add_subcommands(CLI::App& app, Action& action, Place place)
         CLI::App* command = app.add_subcommand(subcommand->name, subcommand->description);
         command->group("PŘÍKAZY");
         command->get_help_ptr()->group("VOLBY");
-        command->callback([&action, make = subcommand->define(*command)] { action = make(); });
+        command->callback([&actions, make = subcommand->define(*command)] { actions.push_back(make()); });
     }
 }
 
@@ -89,10 +92,12 @@ ScriptLine parse_script_line(const std::vector<std::string>& words)
     }
     CLI::App line_app("", program_name);
     configure_help(line_app);
-    add_subcommands(line_app, parsed.action, Place::script);
+    std::vector<Action> actions;
+    add_subcommands(line_app, actions, Place::script);
     line_app.require_subcommand(1, 1);
     try {
         line_app.parse(reversed(words));
+        parsed.action = actions.front();
     } catch (const CLI::CallForHelp&) {
         parsed.action = nullptr;
         parsed.help = line_app.help();

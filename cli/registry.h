@@ -24,8 +24,9 @@ std::span<const Subcommand* const> subcommand_table();
 bool is_subcommand(std::string_view word, Place place);
 std::string subcommand_list(Place place);
 
-// Adds the subcommands usable there to `app`; the one parsed sets `action`.
-void add_subcommands(CLI::App& app, Action& action, Place place);
+// Adds the subcommands usable there to `app`; each one parsed adds its action to
+// `actions`, in the order they were typed.
+void add_subcommands(CLI::App& app, std::vector<Action>& actions, Place place);
 
 // A line of a script, split into words, read as a subcommand: exactly one of the action
 // to run, the help it asked for, or what is wrong with it (in Czech).

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -94,12 +95,23 @@ Session::Session(Settings settings, Streams streams, StopSource stop)
 {
 }
 
-Session::~Session()
+Session::~Session() { close_port(); }
+
+bool Session::close_port()
 {
     if (port_ && port_->is_open()) {
         port_->rest_lines();
         port_->com_close();
     }
+    sim::VirtualChain* const kept = std::exchange(kept_chain_, nullptr);
+    if (!kept)
+        return true;
+    if (const auto failed = kept_.release(*kept)) {
+        set_place("");
+        fail(exit_code::file_error, settings_.port + ": stav nelze uložit: " + *failed);
+        return false;
+    }
+    return true;
 }
 
 int Session::fail(int code, const std::string& message)
@@ -152,8 +164,21 @@ int Session::open()
     // wait. Virtual time has nothing to sleep through.
     clock_ = std::make_unique<timing::Clock>(*counter_, own_counter_ ? nullptr : &timing::platform_sleeper());
     port_ = std::make_unique<port::Port>(*counter_, &chains_);
-    if (virtual_port && settings_.sim_modules)
-        chains_.chain(*port::virtual_modules(settings_.port))->rewire(*settings_.sim_modules);
+    if (virtual_port) {
+        sim::VirtualChain& chain = *chains_.chain(*port::virtual_modules(settings_.port));
+        const auto claim = kept_.claim(port::process_environment(), *port::virtual_modules(settings_.port), chain,
+                                       settings_.sim_power_cycle);
+        if (!claim.refusal.empty())
+            return fail(exit_code::cannot_open, settings_.port + " : NELZE OTEVŘÍT: " + claim.refusal);
+        kept_chain_ = &chain;
+        if (!claim.note.empty())  // not the command's fault: no place before it
+            streams_.err << program_name << ": " << claim.note << '\n';
+        // SIMn has n modules unless --sim-modules says otherwise, whatever length was kept;
+        // another length is a new chain, powered up.
+        if (const int length = settings_.sim_modules.value_or(*port::virtual_modules(settings_.port));
+            length != chain.modules())
+            chain.rewire(length);
+    }
 
     port_->com_open(settings_.port);
     // As the panel does right after opening: every output at rest.
@@ -240,9 +265,11 @@ int Session::finish(int code)
         }
     }
     if (!settings_.show.empty()) {
-        streams_.out << render(settings_.show, chain_->chips(), latches_);
+        streams_.out << render(settings_.show, chain_->chips(), latches_, settings_.arrangement);
         streams_.out.flush();
     }
+    if (!close_port() && code == exit_code::done)
+        code = exit_code::file_error;
     return code;
 }
 

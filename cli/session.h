@@ -2,7 +2,9 @@
 // One run of bodosvit-cli: the port it opens (once, for the first command that needs
 // it), the chain commands run on it, and what is reported of a virtual chain at the
 // end. A stop asked for by a signal ends the command at a word boundary.
+#include "chain/arrangement.h"
 #include "chain/link.h"
+#include "cli/kept_sim_chain.h"
 #include "cli/show.h"
 #include "chip/lines.h"
 #include "port/port.h"
@@ -45,11 +47,13 @@ struct Settings {
     // Virtual ports only.
     std::optional<int> sim_modules;        // rewire the chain to this length
     bool sim_fast = false;                 // virtual time: nothing waits
+    bool sim_power_cycle = false;          // start from power-up, not from the kept chain
     std::optional<std::uint64_t> sim_unplug_after;  // line calls before the adapter is pulled
     std::optional<sim::AdapterKind> sim_adapter;    // how the adapter bends the lines
     std::optional<chip::Input> sim_input;           // where the last DOUT comes back
     std::string vcd_path;                  // the waveform of the whole run
     std::vector<View> show;                // printed at the end
+    std::optional<chain::Arrangement> arrangement;  // how the matrix modules form one display
 };
 
 class Session {
@@ -86,6 +90,8 @@ public:
 private:
     int open();
     void collect_record();
+    // Lines at rest, the port closed, a kept chain saved; once. False when the save failed.
+    bool close_port();
 
     Settings settings_;
     Streams streams_;
@@ -98,6 +104,8 @@ private:
     sim::VirtualChains chains_;
     std::unique_ptr<port::Port> port_;
     sim::VirtualChain* chain_ = nullptr;  // behind the open port, if virtual
+    KeptSimChain kept_;
+    sim::VirtualChain* kept_chain_ = nullptr;  // saved when the port closes
     std::ofstream vcd_file_;  // made before the port opens, so a bad path costs no run
     bool opened_ = false;
     int open_failure_ = 0;  // the exit code of a failed open

@@ -3,6 +3,7 @@
 #include "chip/registers.h"
 #include "sim/display.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -52,6 +53,7 @@ std::optional<std::vector<View>> parse_views(std::string_view text)
         else if (name == "digits") views.push_back(View::digits);
         else if (name == "registers") views.push_back(View::registers);
         else if (name == "latches") views.push_back(View::latches);
+        else if (name == "display") views.push_back(View::display);
         else if (name == fitting_view_name) views.push_back(View::fitting);
         else return std::nullopt;
         if (comma == std::string_view::npos)
@@ -109,6 +111,25 @@ std::string matrix_view(const sim::ChipChain& chips)
     return text;
 }
 
+std::string display_view(const sim::ChipChain& chips, const chain::Arrangement& arrangement)
+{
+    std::vector<sim::ModuleDisplay> shown;
+    for (int m = 1; m <= chips.modules(); ++m)
+        shown.push_back(sim::display_of(chips.module(m)));
+    std::string text = "DISPLEJ " + chain::arrangement_text(arrangement) + '\n';
+    for (unsigned y = 0; y < arrangement.height(); ++y) {
+        for (unsigned x = 0; x < arrangement.width(); ++x) {
+            const chain::Led led = chain::led_of(arrangement, x, y);
+            if (led.module > shown.size())
+                text += ' ';
+            else
+                text += ((shown[led.module - 1].lit.at(led.digit) >> led.bit) & 1u) != 0 ? '#' : '.';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 std::string digits_view(const sim::ChipChain& chips)
 {
     std::string text;
@@ -157,19 +178,25 @@ std::string latches_view(std::span<const sim::LatchedWords> latches)
 }
 
 std::string render(std::span<const View> views, const sim::ChipChain& chips,
-                   std::span<const sim::LatchedWords> latches)
+                   std::span<const sim::LatchedWords> latches, const std::optional<chain::Arrangement>& arrangement)
 {
+    chain::Arrangement row;
+    row.across = static_cast<unsigned>(std::min<int>(chips.modules(), chain::Arrangement::max_modules));
     std::string text;
     for (View view : views) {
         if (!text.empty())
             text += '\n';
-        if (view == View::fitting)
+        if (view == View::fitting) {
             view = fitting_view(chips);
+            if (view == View::matrix && arrangement)
+                view = View::display;
+        }
         switch (view) {
         case View::matrix: text += matrix_view(chips); break;
         case View::digits: text += digits_view(chips); break;
         case View::registers: text += registers_view(chips); break;
         case View::latches: text += latches_view(latches); break;
+        case View::display: text += display_view(chips, arrangement.value_or(row)); break;
         case View::fitting: break;
         }
     }

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace cli {
 
@@ -21,6 +23,33 @@ CLI::Validator number_in(std::uint64_t min, std::uint64_t max)
         },
         "");
 }
+
+namespace {
+
+std::optional<double> parsed_rate(const std::string& text)
+{
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(text, &used);
+        if (used == text.size() && value > 0 && value <= 1e6)
+            return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CLI::Validator rate(std::string said)
+{
+    return CLI::Validator(
+        [said = std::move(said)](std::string& text) -> std::string {
+            return parsed_rate(text) ? "" : "čekám kladné číslo " + said + ", ne \"" + text + "\"";
+        },
+        "");
+}
+
+double rate_of(const std::string& text) { return parsed_rate(text).value_or(0); }
 
 CLI::Validator one_of(std::vector<std::string> words, std::string said)
 {

@@ -187,8 +187,26 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "SIM1", "--modules", "0", "on"}, "--modules: čekám celé číslo 1–1000"},
         {{"--port", "SIM1", "--modules", "-1", "on"}, "--modules"},
         {{"--port", "SIM1", "--sim-modules", "65", "on"}, "--sim-modules: čekám celé číslo 1–64"},
-        {{"--port", "SIM1", "--show=pictures", "on"}, "--show: čekám matrix, digits"},
-        {{"--port", "SIM1", "--show"}, "chybí příkaz"},
+        {{"--port", "SIM1", "--show=pictures", "on"}, "--show: čekám matrix, display, digits"},
+        {{"--port", "SIM1", "--progress"}, "chybí příkaz"},
+        {{"--port", "SIM4", "on", "write", "1", "1"}, "chybí --module\nvíce příkazů s argumenty po řadě, jeden na "
+                                                       "řádek: printf 'on\\nwrite\\n' | bodosvit-cli … run -\n"
+                                                       "nápověda: bodosvit-cli write --help"},
+        {{"--port", "SIM4", "--arrangement", "4y1", "on"}, "--arrangement: uspořádání modulů: začíná počtem modulů"},
+        {{"--port", "SIM4", "--arrangement", "5x1", "matrix-text", "A"},
+         "--arrangement 5x1 má 5 modulů, řetězec 4 moduly (--modules)"},
+        {{"--port", "USB0", "--arrangement", "4x1", "--sim-power-cycle", "on"}, "--sim-power-cycle: jen pro virtuální"},
+        {{"--port", "SIM4", "matrix-text", "Ahoj€✓"}, "písmo nemá znaky „€“, „✓“"},
+        {{"--port", "SIM4", "matrix-text", "A", "--align", "middle"}, "--align: čekám left, centre nebo right"},
+        {{"--port", "SIM4", "matrix-text", "A", "--repeat", "2"}, "--repeat vyžaduje --scroll"},
+        {{"--port", "SIM4", "matrix-text", "A", "--scroll", "0,5"}, "--scroll: čekám kladné číslo sloupců za sekundu"},
+        {{"--port", "SIM4", "matrix-text", "A", "--scroll", "0.5", "--repeat", "0"},
+         "--repeat: čekám počet od 1 nebo forever, ne \"0\""},
+        {{"--port", "SIM4", "matrix-text", "A", "--scroll", "5"},
+         "--scroll 5: tak rychle linky nestihnou, nejvýš 0.76 sloupců za sekundu (celý snímek na 4 modulech"},
+        {{"--port", "SIM8", "frames", "f.txt", "--fps", "1"}, "--fps 1: tak rychle linky nestihnou, nejvýš 0.38 snímků"},
+        {{"--port", "SIM4", "frames", "f.txt"}, "chybí --fps"},
+        {{"--port", "SIM4", "frame"}, "chybí SOUBOR"},
         {{"--port", "SIM1", "--modules"}, "--modules: chybí hodnota"},
         {{"--port", "SIM1", "--progress=maybe", "on"}, "--progress: nelze převést \"maybe\""},
         {{"--port", "USB0", "--modules", "2", "--show=matrix", "on"}, "--show: jen pro virtuální port"},
@@ -446,8 +464,10 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         TempDir dir;
         const fs::path vcd = dir / "prubeh.vcd";
         // In real time: 64 modules × 8 digits is 512 words, some 20 s to clear.
-        ChildProcess child(BODOSVIT_CLI, {"--port", "SIM1", "--sim-modules", "64", "--progress", "--vcd",
-                                          vcd.string(), "--show=latches", "clear"});
+        ChildProcess child(BODOSVIT_CLI,
+                           {"--port", "SIM1", "--sim-modules", "64", "--progress", "--vcd", vcd.string(),
+                            "--show=latches", "clear"},
+                           {}, testing_support::state_environment(dir / "state"));
         ASSERT_EQ(child.failure(), "");
         ASSERT_TRUE(child.wait_for_err(some_words_sent)) << "no progress from the command";
         child.send(signal);
@@ -461,6 +481,8 @@ TEST(CliStop, ASignalMidCommandStopsBetweenWordsWithTheLinesAtRest)
         EXPECT_GE(latched, 1u);
         EXPECT_LT(latched, 512u) << "the command ran to its end";
         EXPECT_EQ(final_levels(read_file(vcd)), "000");
+        // The chain as the stop left it is kept for the next run.
+        EXPECT_TRUE(fs::exists(dir / "state" / "bodosvit" / "SIM1.txt"));
     }
 }
 

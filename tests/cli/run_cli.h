@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,24 +21,64 @@
 
 namespace testing_support {
 
-inline Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
-                     const std::vector<std::string>& environment = {})
-{
-#ifdef _WIN32
-    return run_in_process(arguments, input, environment);
-#else
-    ChildProcess child(BODOSVIT_CLI, arguments, input, environment);
-    EXPECT_EQ(child.failure(), "");
-    return child.finish();
-#endif
-}
-
 inline long process_id()
 {
 #ifdef _WIN32
     return static_cast<long>(::_getpid());
 #else
     return static_cast<long>(::getpid());
+#endif
+}
+
+// The environment that makes `folder` the state folder, where the virtual chains are
+// kept between runs: runs given the same one share their chains.
+inline std::vector<std::string> state_environment(const std::filesystem::path& folder)
+{
+    return {"XDG_STATE_HOME=" + folder.string(), "LOCALAPPDATA=" + folder.string()};
+}
+
+// A state folder for one run alone, removed after it.
+class FreshStateFolder {
+public:
+    FreshStateFolder()
+    {
+        static int made = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("bodosvit-cli-state-" + std::to_string(process_id()) + "-" + std::to_string(++made));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~FreshStateFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FreshStateFolder(const FreshStateFolder&) = delete;
+    FreshStateFolder& operator=(const FreshStateFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Every run starts from a freshly powered virtual chain, in a state folder of its own,
+// unless `environment` names the state folder itself (state_environment).
+inline Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
+                     std::vector<std::string> environment = {})
+{
+    const FreshStateFolder fresh;
+    const bool named = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
+        return entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("LOCALAPPDATA=", 0) == 0;
+    });
+    if (!named)
+        for (std::string& entry : state_environment(fresh.path()))
+            environment.push_back(std::move(entry));
+#ifdef _WIN32
+    return run_in_process(arguments, input, environment);
+#else
+    ChildProcess child(BODOSVIT_CLI, arguments, input, environment);
+    EXPECT_EQ(child.failure(), "");
+    return child.finish();
 #endif
 }
 
