@@ -176,6 +176,9 @@ def main() -> None:
     parser.add_argument("--runtime-notice", type=Path, action="append", default=[],
                         help="NAME=FILE: a notice of a runtime linked in, kept as licence/NAME")
     parser.add_argument("--licence", type=Path, required=True, help="the programs' own licence")
+    parser.add_argument("--translation", type=Path, action="append", default=[],
+                        help="a Qt .qm file, kept in translations/ beside the programs")
+    parser.add_argument("--examples", type=Path, help="folder of example pattern files, kept as examples/")
     parser.add_argument("--program-notice", action="append", default=[],
                         help="PROGRAM:NAME=FILE: a notice kept as licence/NAME when PROGRAM is packed")
     args = parser.parse_args()
@@ -193,6 +196,12 @@ def main() -> None:
     for program in programs:
         shutil.copy2(program, out / program.name)
     text_file(out / "README.txt", args.readme.read_text())
+    # Qt's own dialogs in Czech: the program looks in translations/ beside itself.
+    for translation in args.translation:
+        (out / "translations").mkdir(exist_ok=True)
+        shutil.copy2(translation, out / "translations" / translation.name)
+    if args.examples:
+        shutil.copytree(args.examples, out / "examples")
 
     text_file(licence / "bodosvit.txt", args.licence.read_text())
     for notice in args.program_notice:
