@@ -20,7 +20,7 @@ Frame drawn_at(const std::vector<std::uint8_t>& columns, unsigned width, unsigne
         if (x < 0 || x >= static_cast<std::int64_t>(width))
             continue;
         for (unsigned row = 0; row < text_rows && top + row < height; ++row)
-            if ((columns[i] >> row) & 1u)
+            if ((unsigned{columns[i]} >> row) & 1u)
                 frame.set(static_cast<unsigned>(x), top + row, true);
     }
     return frame;
