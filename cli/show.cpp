@@ -123,7 +123,7 @@ std::string display_view(const sim::ChipChain& chips, const chain::Arrangement& 
             if (led.module > shown.size())
                 text += ' ';
             else
-                text += ((shown[led.module - 1].lit.at(led.digit) >> led.bit) & 1u) != 0 ? '#' : '.';
+                text += ((unsigned{shown[led.module - 1].lit.at(led.digit)} >> led.bit) & 1u) != 0 ? '#' : '.';
         }
         text += '\n';
     }

@@ -267,7 +267,7 @@ TEST(PlaceText, PangramStartOnFourModules)
     for (unsigned x = 0; x < 32; ++x) {
         std::uint8_t flipped = 0;
         for (unsigned row = 0; row < 8; ++row)
-            if ((text.columns[x] >> row) & 1u)
+            if ((unsigned{text.columns[x]} >> row) & 1u)
                 flipped = static_cast<std::uint8_t>(flipped | 1u << (7 - row));
         EXPECT_EQ(bench.module(static_cast<int>(4 - x / 8)).digit(7 - x % 8), flipped) << "x " << x;
     }
