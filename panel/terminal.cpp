@@ -159,7 +159,7 @@ void Terminal::restore_remembered()
         form_commands_->set_module_count(static_cast<std::uint64_t>(*kept.modules));
     const auto& warnings = remembered_->warnings();
     if (!warnings.empty()) {
-        QString told = QStringLiteral("NASTAVENÍ VÝCHOZÍ, SOUBOR POŠKOZEN: %1").arg(QString::fromStdString(warnings.front()));
+        QString told = QStringLiteral("SOUBOR NASTAVENÍ POŠKOZEN: %1").arg(QString::fromStdString(warnings.front()));
         if (warnings.size() > 1)
             told += QStringLiteral(" (a %1 další)").arg(warnings.size() - 1);
         status_->tell(told);
