@@ -18,6 +18,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <cstdint>
+#include <variant>
+
 namespace {
 
 constexpr int progress_refresh_ms = 100;
@@ -169,12 +172,13 @@ void Terminal::restore_remembered()
 void Terminal::remember_form()
 {
     const std::string setting = form_->port_setting().text().toStdString();
-    bool counted = false;
-    const int modules = form_->module_count().text().trimmed().toInt(&counted);
+    // The count as the form reads it; a box that names none starts empty next time.
+    const auto* modules = std::get_if<std::uint64_t>(&form_commands_->numbers().modules);
+    const bool counted = modules && *modules <= static_cast<std::uint64_t>(settings::Settings::most_modules);
     const auto failed = remembered_->change([&](settings::Settings& kept) {
         kept.port = setting;
-        if (counted && modules >= 0 && modules <= settings::Settings::most_modules)
-            kept.modules = modules;
+        if (counted)
+            kept.modules = static_cast<int>(*modules);
         else
             kept.modules.reset();
     });
