@@ -1,6 +1,6 @@
 // bodosvit: a control panel for a chain of MAX7219 LED drivers on a serial port's
-// modem-control lines. The window opens with the port closed; only the recent pattern
-// files are kept between runs.
+// modem-control lines. The window opens with the port closed, whatever port setting it
+// remembers from the last run.
 #include "app/qt_translations.h"
 #include "app/stop_signals.h"
 #include "panel/brightness_dialog.h"
@@ -12,6 +12,7 @@
 #include "panel/text_dialog.h"
 #include "port/port.h"
 #include "port/state_folder.h"
+#include "settings/store.h"
 #include "sim/virtual_chain.h"
 #include "timing/clock.h"
 #include "timing/sleeper.h"
@@ -52,8 +53,9 @@ int main(int argc, char* argv[])
     timing::Clock clock(counter, &timing::platform_sleeper());
     sim::VirtualChains virtual_chains;
     port::Port port(counter, &virtual_chains);
-    // SIM ports keep their chains where the command line keeps them.
-    Terminal terminal(port, clock, port::state_folder(port::process_environment()));
+    // SIM ports keep their chains where the command line keeps them, and the settings
+    // file is the command line's too.
+    Terminal terminal(port, clock, port::state_folder(port::process_environment()), settings::default_file());
     attach_pattern_menu(terminal);
     attach_display_menu(terminal);
     attach_brightness_dialog(terminal);

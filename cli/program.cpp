@@ -5,9 +5,11 @@
 #include "cli/exit_codes.h"
 #include "cli/help_format.h"
 #include "cli/registry.h"
+#include "cli/remembered_arrangement.h"
 #include "cli/usage_errors.h"
 #include "cli/validators.h"
 #include "port/device_names.h"
+#include "settings/store.h"
 #include "sim/adapter.h"
 #include "sim/virtual_chain.h"
 
@@ -253,6 +255,8 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         settings.show = *parse_views(show);
     if (app.count("--arrangement"))
         settings.arrangement = std::get<chain::Arrangement>(chain::parse_arrangement(arrangement));
+    else
+        settings.arrangement = remembered_arrangement(settings::default_file(), settings.port, streams.err);
     if (app.count("--sim-adapter"))
         settings.sim_adapter = sim::adapter_named(sim_adapter);
     if (app.count("--sim-input"))

@@ -7,16 +7,35 @@
 #include "panel/panel_context.h"
 #include "panel/pattern_menu.h"
 #include "panel/port_controls.h"
+#include "panel/remembered_settings.h"
+#include "panel/status_line.h"
 #include "panel/terminal.h"
+#include "port/device_names.h"
+#include "port/port.h"
 
 #include <QMenu>
 
+#include <cctype>
+
 namespace panel {
+namespace {
+
+// The name the command line's --port gives the port the setting opened: "SIM4" for "sim4".
+std::string port_name(const std::string& setting)
+{
+    std::string name = port::first_characters(setting, 4);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
 
 DisplayArrangement::DisplayArrangement(const PanelContext& context) : QObject(&context.window), context_(context)
 {
     setObjectName(QStringLiteral("displayArrangement"));
     connect(&context.port_controls, &PortControls::portClosed, this, &DisplayArrangement::forgetSent);
+    connect(&context.port_controls, &PortControls::portOpened, this, &DisplayArrangement::restoreForPort);
     // A turn chosen in NATOČENÍ MODULŮ turns the arrangement too.
     if (auto* patterns = context.window.findChild<PatternMenu*>(QString(), Qt::FindDirectChildrenOnly))
         connect(patterns, &PatternMenu::orientationChanged, this, &DisplayArrangement::changed);
@@ -46,16 +65,54 @@ std::optional<chain::Arrangement> DisplayArrangement::chosen() const
 
 void DisplayArrangement::choose(const chain::Arrangement& arrangement)
 {
-    chosen_ = arrangement;
-    if (auto* menu = context_.window.findChild<PatternMenu*>(QString(), Qt::FindDirectChildrenOnly))
-        menu->setOrientation(arrangement.orientation);
-    emit changed();
+    take(arrangement);
+    rememberForPort(chain::arrangement_text(arrangement));
 }
 
 void DisplayArrangement::forgetChoice()
 {
     chosen_.reset();
     emit changed();
+    rememberForPort({});
+}
+
+void DisplayArrangement::take(const chain::Arrangement& arrangement)
+{
+    chosen_ = arrangement;
+    if (auto* menu = context_.window.findChild<PatternMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        menu->setOrientation(arrangement.orientation);
+    emit changed();
+}
+
+// Kept for the port that is open, so that it and the command line find it there next
+// time; with no port open the choice is for this session alone.
+void DisplayArrangement::rememberForPort(const std::string& text)
+{
+    if (!context_.port.is_open())
+        return;
+    const std::string name = port_name(context_.port_controls.opened_setting());
+    const auto failed = context_.remembered.change([&](settings::Settings& kept) {
+        settings::PortSettings port = kept.port_settings(name);
+        port.arrangement = text;
+        kept.set_port_settings(name, port);
+    });
+    if (failed)
+        context_.status.tell(QStringLiteral("USPOŘÁDÁNÍ MODULŮ NEULOŽENO: %1").arg(QString::fromStdString(*failed)));
+}
+
+void DisplayArrangement::restoreForPort()
+{
+    const std::string name = port_name(context_.port_controls.opened_setting());
+    const std::string text = context_.remembered.current().port_settings(name).arrangement;
+    if (text.empty())
+        return;
+    const auto parsed = chain::parse_arrangement(text);
+    if (const auto* arrangement = std::get_if<chain::Arrangement>(&parsed))
+        take(*arrangement);
+    else
+        context_.status.tell(QStringLiteral("%1: zapamatované USPOŘÁDÁNÍ MODULŮ \"%2\" neplatí: %3")
+                                 .arg(QString::fromStdString(name), QString::fromStdString(text),
+                                      QString::fromStdString(std::get<chain::ArrangementError>(parsed).what)));
 }
 
 std::variant<chain::Arrangement, QString> DisplayArrangement::display() const

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 class Terminal;
@@ -29,6 +30,8 @@ public:
     // The arrangement chosen, turned as NATOČENÍ MODULŮ says; none until one is chosen.
     std::optional<chain::Arrangement> chosen() const;
     // Takes the rows, corner, run and turn of `arrangement`; the turn goes to NATOČENÍ MODULŮ.
+    // A choice made with a port open is remembered for that port and taken again when
+    // it is next opened, by the panel or the command line.
     void choose(const chain::Arrangement& arrangement);
     void forgetChoice();
 
@@ -48,6 +51,9 @@ signals:
 private:
     explicit DisplayArrangement(const PanelContext& context);
     chain::Orientation orientation() const;
+    void take(const chain::Arrangement& arrangement);
+    void rememberForPort(const std::string& text);
+    void restoreForPort();
 
     const PanelContext& context_;
     // The one place the arrangement is kept: a settings store reads it into here and

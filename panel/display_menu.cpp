@@ -51,6 +51,8 @@ void attach_display_menu(Terminal& terminal)
     for (const QAction* action : menu->actions())
         if (action->objectName() == QLatin1String("arrangement"))
             return;
+    // Made now, not when first asked for: the first port opened takes its remembered one.
+    panel::DisplayArrangement::of(terminal.context());
     if (!menu->isEmpty())
         menu->addSeparator();
     const auto add = [&](const QString& title, const char* name, auto slot) {

@@ -21,6 +21,7 @@ namespace panel {
 class FormCommands;
 class PatternGrid;
 class PortControls;
+class RememberedSettings;
 class StatusLine;
 
 // Starts a command as every command of the form, its menus and its dialogs starts: a
@@ -42,6 +43,7 @@ struct PanelContext {
     PortControls& port_controls;
     QMenu& pattern_menu;  // OBRAZEC
     QMenu& tools_menu;    // NÁSTROJE
+    RememberedSettings& remembered;  // the settings file shared with the command line
 
     // start_command on this window's status line and runner.
     bool run(CommandRunner::Command command, CommandRunner::Done done = {}, SendNote note = {}) const;

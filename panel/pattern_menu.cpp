@@ -7,6 +7,7 @@
 #include "panel/module_sends.h"
 #include "panel/panel_context.h"
 #include "panel/pattern_grid.h"
+#include "panel/remembered_settings.h"
 #include "panel/status_line.h"
 #include "panel/terminal.h"
 #include "panel/whole_file.h"
@@ -18,21 +19,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace panel {
 namespace {
-
-const QString recent_key = QStringLiteral("obrazce/nedavne");
-
-// The system's own store (the registry on Windows) unless a test names a file format.
-QSettings settings()
-{
-    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("bodosvit"),
-                     QStringLiteral("bodosvit"));
-}
 
 std::filesystem::path path_of(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
@@ -179,25 +171,33 @@ void PatternMenu::askAndSave()
         saveFile(dialog.selectedFiles().constFirst());
 }
 
-QStringList PatternMenu::recentFiles() const { return settings().value(recent_key).toStringList(); }
+QStringList PatternMenu::recentFiles() const
+{
+    QStringList files;
+    for (const std::string& file : context_.remembered.current().recent_patterns)
+        files << QString::fromStdString(file);
+    return files;
+}
 
 void PatternMenu::remember(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     folder_ = QFileInfo(absolute).absolutePath();
-    QStringList files = recentFiles();
-    files.removeAll(absolute);
-    files.prepend(absolute);
-    while (files.size() > recent_limit)
-        files.removeLast();
-    settings().setValue(recent_key, files);
+    keep_recent([file = absolute.toStdString()](settings::Settings& kept) { kept.remember_pattern(file); });
 }
 
 void PatternMenu::forget(const QString& path)
 {
-    QStringList files = recentFiles();
-    if (files.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
-        settings().setValue(recent_key, files);
+    const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
+    if (std::find(context_.remembered.current().recent_patterns.begin(), context_.remembered.current().recent_patterns.end(),
+                  file) != context_.remembered.current().recent_patterns.end())
+        keep_recent([&file](settings::Settings& kept) { std::erase(kept.recent_patterns, file); });
+}
+
+void PatternMenu::keep_recent(const std::function<void(settings::Settings&)>& change)
+{
+    if (const auto failed = context_.remembered.change(change))
+        context_.status.tell(QStringLiteral("NEDÁVNÉ OBRAZCE NEULOŽENY: %1").arg(QString::fromStdString(*failed)));
 }
 
 void PatternMenu::fillRecent()

@@ -10,10 +10,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QActionGroup;
 class QMenu;
 class Terminal;
+
+namespace settings {
+struct Settings;
+}
 
 namespace panel {
 
@@ -60,6 +66,7 @@ private:
     void fillRecent();
     void remember(const QString& path);
     void forget(const QString& path);
+    void keep_recent(const std::function<void(settings::Settings&)>& change);
     void tell(const QString& title, const QString& text);
 
     const PanelContext& context_;

@@ -5,6 +5,7 @@
 #include "panel/form_table.h"
 #include "panel/pattern_grid.h"
 #include "panel/port_controls.h"
+#include "panel/remembered_settings.h"
 #include "panel/sim_state_keeper.h"
 #include "panel/status_line.h"
 #include "panel/status_text.h"
@@ -17,6 +18,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <cstdint>
+#include <variant>
+
 namespace {
 
 constexpr int progress_refresh_ms = 100;
@@ -24,8 +28,9 @@ constexpr int progress_refresh_ms = 100;
 }  // namespace
 
 Terminal::Terminal(port::Port& port, timing::Clock& clock, std::optional<std::filesystem::path> sim_state_folder,
-                   QWidget* parent)
-    : QMainWindow(parent), port_(port), clock_(clock), commands_(port, clock)
+                   std::filesystem::path settings_file, QWidget* parent)
+    : QMainWindow(parent), port_(port), clock_(clock), commands_(port, clock),
+      remembered_(std::make_unique<panel::RememberedSettings>(std::move(settings_file)))
 {
     setObjectName(QStringLiteral("Terminal"));
     setWindowTitle(QStringLiteral("BODOSVIT S MAX7219"));
@@ -48,12 +53,17 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, std::optional<std::fi
         port_controls_->keep_sim_state(sim_state_.get());
     }
     context_.reset(new panel::PanelContext{*this, port_, clock_, commands_, *status_, *form_commands_, *grid_, *port_controls_,
-                                           pattern_menu, tools_menu});
+                                           pattern_menu, tools_menu, *remembered_});
+    restore_remembered();
 
     connect(port_controls_, &panel::PortControls::portOpened, this, &Terminal::portOpened);
     connect(port_controls_, &panel::PortControls::portClosed, this, &Terminal::portClosed);
     connect(port_controls_, &panel::PortControls::linesDriven, this, &Terminal::linesDriven);
     connect(port_controls_, &panel::PortControls::unloaded, this, &Terminal::unloaded);
+    // Kept when the port opens and when the window goes: rewriting the whole file on
+    // every keystroke would buy nothing, and these are the moments a setting counts.
+    connect(port_controls_, &panel::PortControls::portOpened, this, &Terminal::remember_form);
+    connect(port_controls_, &panel::PortControls::unloaded, this, &Terminal::remember_form);
     connect(grid_, &panel::PatternGrid::ticked, this, &Terminal::ticked);
     connect(&commands_, &panel::CommandRunner::halted, this, &Terminal::commands_halted);
     connect(&commands_, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
@@ -139,6 +149,41 @@ void Terminal::show_progress()
     if (progress_->isHidden() || progress_->width() < progress_->sizeHint().width())
         progress_->hide();
     progress_->show();
+}
+
+// The remembered setting and count replace the form's own; the port stays closed, as
+// the setting may name the console's port.
+void Terminal::restore_remembered()
+{
+    const settings::Settings& kept = remembered_->current();
+    if (kept.port)
+        form_->port_setting().setText(QString::fromStdString(*kept.port));
+    if (kept.modules)
+        form_commands_->set_module_count(static_cast<std::uint64_t>(*kept.modules));
+    const auto& warnings = remembered_->warnings();
+    if (!warnings.empty()) {
+        QString told = QStringLiteral("SOUBOR NASTAVENÍ POŠKOZEN: %1").arg(QString::fromStdString(warnings.front()));
+        if (warnings.size() > 1)
+            told += QStringLiteral(" (a %1 další)").arg(warnings.size() - 1);
+        status_->tell(told);
+    }
+}
+
+void Terminal::remember_form()
+{
+    const std::string setting = form_->port_setting().text().toStdString();
+    // The count as the form reads it; a box that names none starts empty next time.
+    const auto* modules = std::get_if<std::uint64_t>(&form_commands_->numbers().modules);
+    const bool counted = modules && *modules <= static_cast<std::uint64_t>(settings::Settings::most_modules);
+    const auto failed = remembered_->change([&](settings::Settings& kept) {
+        kept.port = setting;
+        if (counted)
+            kept.modules = static_cast<int>(*modules);
+        else
+            kept.modules.reset();
+    });
+    if (failed)
+        status_->tell(QStringLiteral("NASTAVENÍ NEULOŽENO: %1").arg(QString::fromStdString(*failed)));
 }
 
 void Terminal::closeEvent(QCloseEvent* event)

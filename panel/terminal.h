@@ -25,6 +25,7 @@ class Form;
 class FormCommands;
 class PatternGrid;
 class PortControls;
+class RememberedSettings;
 class SimStateKeeper;
 class StatusLine;
 }  // namespace panel
@@ -34,9 +35,10 @@ class Terminal : public QMainWindow {
 public:
     // The window drives `port`, timed by `clock`; both outlive it. A SIM port's chain is
     // kept in `sim_state_folder` between runs (shared with the command line); without
-    // one it lives only as long as the program.
+    // one it lives only as long as the program. The port setting, POČET IO and the
+    // rest the window remembers are kept in `settings_file`; without one, for this run.
     Terminal(port::Port& port, timing::Clock& clock, std::optional<std::filesystem::path> sim_state_folder = std::nullopt,
-             QWidget* parent = nullptr);
+             std::filesystem::path settings_file = {}, QWidget* parent = nullptr);
     ~Terminal() override;
 
     port::Port& port() const { return port_; }
@@ -53,6 +55,7 @@ public:
     panel::PatternGrid& grid() const { return *grid_; }
     // What the menus, dialogs and the chain window's host are handed.
     const panel::PanelContext& context() const { return *context_; }
+    panel::RememberedSettings& remembered() const { return *remembered_; }
 
     // The menu of that title in the menu bar, made at its end when there is none yet.
     QMenu* menu(const QString& title);
@@ -79,6 +82,8 @@ private:
     void place_form();
     void commands_halted(std::size_t dropped);
     void show_progress();
+    void restore_remembered();
+    void remember_form();
 
     port::Port& port_;
     timing::Clock& clock_;
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<panel::StatusLine> status_;
     std::unique_ptr<panel::ActionStatusBar> action_bar_;
     std::unique_ptr<panel::SimStateKeeper> sim_state_;
+    std::unique_ptr<panel::RememberedSettings> remembered_;
     panel::PatternGrid* grid_ = nullptr;
     panel::PortControls* port_controls_ = nullptr;
     panel::FormCommands* form_commands_ = nullptr;

@@ -16,6 +16,9 @@ namespace settings {
 // A new setting is a member here and its line in port_fields below.
 struct PortSettings {
     chip::Input dout = chip::Input::cts;  // the input the last module's DOUT is wired to
+    // How its modules are mounted as one display, as --arrangement spells it ("4x2-serpentine");
+    // empty when none was chosen. Read by whoever uses it, which refuses a spoiled one.
+    std::string arrangement;
 
     bool operator==(const PortSettings&) const = default;
 };
@@ -28,6 +31,7 @@ template <class Owner, class Value> struct Field {
 
 inline constexpr auto port_fields = std::tuple{
     Field<PortSettings, chip::Input>{"dout", &PortSettings::dout},
+    Field<PortSettings, std::string>{"arrangement", &PortSettings::arrangement},
 };
 
 struct Settings {

@@ -31,6 +31,15 @@ bool decode(std::string_view text, chip::Input& input)
     return named.has_value();
 }
 
+// Text is kept as it stands; the file's lines already hold only what can be written.
+std::string encode(const std::string& text) { return text; }
+
+bool decode(std::string_view text, std::string& kept)
+{
+    kept = std::string(text);
+    return true;
+}
+
 // A value that fits on its line: no line ends, no other control characters but tab.
 bool writable(std::string_view text)
 {

@@ -35,9 +35,9 @@ Settings full_settings()
     saved.modules = 16;
     for (const char* path : {"/tmp/b.txt", "/home/uživatel/obrazce/srdce.txt", "C:\\obrazce\\a=b.txt"})
         saved.remember_pattern(path);
-    saved.set_port_settings("/dev/ttyUSB0", {.dout = Input::dsr});
-    saved.set_port_settings("SIM4", {.dout = Input::none});
-    saved.set_port_settings(" divný [port] ", {.dout = Input::ri});
+    saved.set_port_settings("/dev/ttyUSB0", {.dout = Input::dsr, .arrangement = {}});
+    saved.set_port_settings("SIM4", {.dout = Input::none, .arrangement = "4x2-serpentine,bottom-right,90,mirror"});
+    saved.set_port_settings(" divný [port] ", {.dout = Input::ri, .arrangement = "8x1"});
     return saved;
 }
 
@@ -55,6 +55,7 @@ TEST_F(SettingsStore, WhatIsSavedIsReadBackAndAMissingFileIsTheDefaults)
     EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
     EXPECT_EQ(read.settings.recent_patterns.front(), "C:\\obrazce\\a=b.txt") << "most recent first";
     EXPECT_EQ(read.settings.port_settings("/dev/ttyUSB0").dout, Input::dsr);
+    EXPECT_EQ(read.settings.port_settings("SIM4").arrangement, "4x2-serpentine,bottom-right,90,mirror");
     EXPECT_EQ(read.settings.port_settings("COM9"), PortSettings{}) << "a port never set up has the defaults";
 
     Settings changed = read.settings;
@@ -90,7 +91,7 @@ TEST(SettingsText, ADamagedFileFallsBackToDefaultsAndSaysWhere)
     Settings port_only;
     port_only.port = "COM2";
     Settings sim4_dsr;
-    sim4_dsr.set_port_settings("SIM4", {.dout = Input::dsr});
+    sim4_dsr.set_port_settings("SIM4", {.dout = Input::dsr, .arrangement = {}});
     Settings sim4_default;
     sim4_default.set_port_settings("SIM4", {});
     Settings seven_recent;

@@ -4,6 +4,7 @@
 #include "chain/matrix_text.h"
 #include "chain/pattern_file.h"
 #include "cli/exit_codes.h"
+#include "settings/store.h"
 #include "tests/cli/run_cli.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,48 @@ TEST(CliFrames, AFileTheDisplaysSizeIsOneFrameAndAFileOfFramesPlaysToItsLast)
     EXPECT_EQ(refused.exit_code, cli::exit_code::file_error);
     EXPECT_EQ(refused.err.rfind("bodosvit-cli: SNÍMEK " + narrow.string() + ": řádek 1", 0), 0u) << refused.err;
     EXPECT_EQ(refused.out, "");
+}
+
+// The panel remembers an arrangement per port in the settings file; a run on that port
+// without --arrangement uses it, one with --arrangement does not, and a spoiled one is
+// said and left unused.
+TEST(CliDisplay, ARunWithoutArrangementTakesThePortsRememberedOne)
+{
+    const TempDir dir;
+    settings::Settings kept;
+    kept.set_port_settings("SIM4", {.dout = chip::Input::cts, .arrangement = "2x2-serpentine"});
+    kept.set_port_settings("SIM3", {.dout = chip::Input::cts, .arrangement = "3x1,nahoru"});
+    ASSERT_EQ(settings::Store(dir / "config" / "bodosvit" / "bodosvit.conf").save(kept), std::nullopt);
+    const auto environment = testing_support::config_environment(dir / "config");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string display;       // the first line --show=display prints
+        std::string err_contains;  // empty: nothing said
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "SIM4"}, "DISPLEJ 2x2-serpentine", ""},
+        {{"--port", "sim4"}, "DISPLEJ 2x2-serpentine", ""},
+        {{"--port", "SIM4", "--arrangement", "4x1"}, "DISPLEJ 4x1", ""},
+        {{"--port", "SIM2"}, "DISPLEJ 2x1", ""},
+        {{"--port", "SIM3"}, "DISPLEJ 3x1", "bodosvit-cli: SIM3: zapamatované uspořádání \"3x1,nahoru\" neplatí"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--sim-fast", "--show=display"});
+        const Ended ended = run_cli(arguments, {}, environment);
+        SCOPED_TRACE(arguments.front() + " " + arguments[1]);
+        EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
+        EXPECT_EQ(ended.out.substr(0, ended.out.find('\n')), c.display);
+        if (c.err_contains.empty())
+            EXPECT_EQ(ended.err, "");
+        else
+            EXPECT_NE(ended.err.find(c.err_contains), std::string::npos) << ended.err;
+    }
+
+    // Without the folder named, a run reads no settings of the user's or of this test.
+    const Ended fresh = run_cli({"--port", "SIM4", "--sim-fast", "--show=display"});
+    EXPECT_EQ(fresh.out.substr(0, fresh.out.find('\n')), "DISPLEJ 4x1");
 }
 
 }  // namespace

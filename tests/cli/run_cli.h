@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ inline long process_id()
 inline std::vector<std::string> state_environment(const std::filesystem::path& folder)
 {
     return {"XDG_STATE_HOME=" + folder.string(), "LOCALAPPDATA=" + folder.string()};
+}
+
+// The environment that makes `folder` the configuration folder, where the settings file
+// the panel shares is: runs given the same one read the same settings.
+inline std::vector<std::string> config_environment(const std::filesystem::path& folder)
+{
+    return {"XDG_CONFIG_HOME=" + folder.string(), "APPDATA=" + folder.string()};
+}
+
+inline bool names_any(const std::vector<std::string>& environment, std::initializer_list<const char*> variables)
+{
+    return std::any_of(environment.begin(), environment.end(), [&](const std::string& entry) {
+        return std::any_of(variables.begin(), variables.end(),
+                           [&](const char* variable) { return entry.rfind(std::string(variable) + "=", 0) == 0; });
+    });
 }
 
 // A state folder for one run alone, removed after it.
@@ -62,16 +78,17 @@ private:
 };
 
 // Every run starts from a freshly powered virtual chain, in a state folder of its own,
-// unless `environment` names the state folder itself (state_environment).
+// and with no settings, unless `environment` names those folders itself
+// (state_environment, config_environment): the user's own never come in.
 inline Ended run_cli(const std::vector<std::string>& arguments, const std::string& input = {},
                      std::vector<std::string> environment = {})
 {
     const FreshStateFolder fresh;
-    const bool named = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
-        return entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("LOCALAPPDATA=", 0) == 0;
-    });
-    if (!named)
+    if (!names_any(environment, {"XDG_STATE_HOME", "LOCALAPPDATA"}))
         for (std::string& entry : state_environment(fresh.path()))
+            environment.push_back(std::move(entry));
+    if (!names_any(environment, {"XDG_CONFIG_HOME", "APPDATA"}))
+        for (std::string& entry : config_environment(fresh.path() / "config"))
             environment.push_back(std::move(entry));
 #ifdef _WIN32
     return run_in_process(arguments, input, environment);

@@ -38,8 +38,6 @@ class ActionStatusTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        keep_settings_in(settings_folder);
-        ASSERT_FALSE(HasFatalFailure());
         WindowTest::SetUp();
         attach_pattern_menu(*window);
         attach_brightness_dialog(*window);
@@ -101,7 +99,6 @@ protected:
         QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
     }
 
-    QTemporaryDir settings_folder;
     QTemporaryDir files;
 };
 

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -37,8 +36,6 @@ class MenusTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        keep_settings_in(settings_folder);  // recent files of this test's own
-        ASSERT_FALSE(HasFatalFailure());
         WindowTest::SetUp();
         attach_pattern_menu(*window);
         attach_brightness_dialog(*window);
@@ -80,7 +77,6 @@ protected:
         return shown;
     }
 
-    QTemporaryDir settings_folder;
     QTemporaryDir files;
 };
 

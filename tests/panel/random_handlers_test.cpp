@@ -227,6 +227,8 @@ protected:
         window.reset();
         make_window();
         model.new_window();
+        // The new window starts with the count the last one remembered.
+        model.ic_count = text_of("Text4").toDouble();
         set_port(settings[0]);
     }
 

@@ -18,7 +18,6 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,15 +108,6 @@ private:
     std::uint64_t awaited_ = 1;  // the hold wait_held() waits for
 };
 
-// Settings (the recent pattern files) go to a file in `folder`, on Windows too, where
-// the native store is the registry that every test of the run shares.
-inline void keep_settings_in(const QTemporaryDir& folder)
-{
-    ASSERT_TRUE(folder.isValid());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { make_window(); }
@@ -131,7 +121,7 @@ protected:
     void make_window()
     {
         window.reset();
-        window = std::make_unique<Terminal>(*port, *clock, sim_state_folder());
+        window = std::make_unique<Terminal>(*port, *clock, sim_state_folder(), settings_file());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -204,7 +194,15 @@ protected:
     // Where this test's SIM ports keep their chains: a folder of its own, gone after it.
     std::filesystem::path sim_state_folder() const { return std::filesystem::path(state_folder.path().toStdU16String()); }
 
+    // This test's settings file, in a folder of its own: every window of the test shares
+    // it, as the program's runs do.
+    std::filesystem::path settings_file() const
+    {
+        return std::filesystem::path(settings_folder.path().toStdU16String()) / "bodosvit.conf";
+    }
+
     QTemporaryDir state_folder;
+    QTemporaryDir settings_folder;
     StepCounter counter{10'000'000, 0, 100};  // 10 µs a read
     sim::VirtualChains chains;
     std::unique_ptr<port::Port> port = std::make_unique<port::Port>(counter, &chains);
