@@ -37,7 +37,7 @@ int send_frames(Session& session, const FramesArgs& a, bool several)
     playing.intensity = a.intensity;
     playing.steps = read.frames.size();
     playing.step_ms = several ? 1000 / rate_of(a.fps) : 0;
-    return play_frames(session, *arrangement, playing, [&](std::uint64_t step) { return read.frames.at(step); });
+    return play_frames(session, *arrangement, playing, [&](std::uint64_t step) { return read.frames.at(static_cast<std::size_t>(step)); });
 }
 
 void add_file(CLI::App& command, std::string& file, const char* description)
