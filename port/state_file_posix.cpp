@@ -63,7 +63,10 @@ std::optional<std::string> replace_state_file(const std::filesystem::path& path,
     if (auto failed = make_parent_folder(path))
         return failed;
     std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    // Appended piece by piece: GCC 12 at -O3 raises a false -Wrestrict on "." + std::string.
+    temporary += ".";
+    temporary += std::to_string(::getpid());
+    temporary += ".tmp";
     const auto failed = [&](int error) {
         ::unlink(temporary.c_str());
         return std::optional<std::string>(about_path(path, errno_text(error)));
