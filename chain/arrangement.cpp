@@ -114,10 +114,15 @@ std::string arrangement_text(const Arrangement& arrangement)
     std::string text = std::to_string(arrangement.across) + "x" + std::to_string(arrangement.rows);
     if (arrangement.serpentine)
         text += "-serpentine";
-    if (arrangement.first != Corner::top_left)
-        text += "," + std::string(corner_names[static_cast<std::size_t>(arrangement.first)]);
-    if (arrangement.orientation.quarter_turns % 4 != 0)
-        text += "," + std::to_string(arrangement.orientation.degrees());
+    // Appended piece by piece: GCC 12 at -O3 raises a false -Wrestrict on "," + std::string.
+    if (arrangement.first != Corner::top_left) {
+        text += ',';
+        text += corner_names[static_cast<std::size_t>(arrangement.first)];
+    }
+    if (arrangement.orientation.quarter_turns % 4 != 0) {
+        text += ',';
+        text += std::to_string(arrangement.orientation.degrees());
+    }
     if (arrangement.orientation.mirrored)
         text += ",mirror";
     return text;

@@ -12,8 +12,8 @@
 
 #include <set>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,7 +37,8 @@ const std::string digits_and_signs = "0123456789.,:;!?-+=/()'\"%*#&_<> °";
 TEST(MatrixFont, DrawsEveryCharacterAskedForEachItsOwnWay)
 {
     const chain::MatrixFont& font = chain::MatrixFont::builtin();
-    std::set<std::vector<std::uint8_t>> seen;
+    // Each glyph's columns as bytes of a string: GCC 12 at -O3 warns falsely on a set of vectors.
+    std::set<std::string> seen;
     for (const char32_t c : code_points(letters + digits_and_signs)) {
         std::string name;
         chain::utf8::append(name, c);
@@ -50,7 +51,7 @@ TEST(MatrixFont, DrawsEveryCharacterAskedForEachItsOwnWay)
             EXPECT_NE(glyph->columns.front(), 0) << name;
             EXPECT_NE(glyph->columns.back(), 0) << name;
         }
-        EXPECT_TRUE(seen.insert(glyph->columns).second) << name << " looks like another character";
+        EXPECT_TRUE(seen.insert(std::string(glyph->columns.begin(), glyph->columns.end())).second) << name << " looks like another character";
     }
     EXPECT_EQ(font.glyphs().size(), seen.size()) << "characters drawn beyond those asked for are not checked here";
 }

@@ -336,9 +336,13 @@ TEST_F(ActionStatusTest, NoRefusalAUserCanReachSpeaksEnglish)
     });
     after_action([&] { type_into("Text1", QStringLiteral("XYZ1")); click("Command8"); });
     said << QString::fromUtf8(panel::no_word_text) << findings_text();
+    // After the Czech words of a failed open comes the system's own text, in whatever
+    // language the system speaks (FormatMessage's under Windows).
+    const QRegularExpression system_text(QStringLiteral("(NELZE OTEVŘÍT: [^(]*)\\([^)]*\\)"));
     for (QString message : said) {
         for (const QString& name : not_words)
             message.remove(name);
+        message.replace(system_text, QStringLiteral("\\1"));
         for (const QString& word : english)
             EXPECT_FALSE(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word), QRegularExpression::CaseInsensitiveOption)
                              .match(message)
