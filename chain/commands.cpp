@@ -33,7 +33,7 @@ void latch(Link& link)
     link.wait_ms(load_ms);
     link.load(false);
     link.clk(false);
-    link.din(false);
+    link.rest_din();
 }
 
 void shift_then_rest(Link& link, std::uint8_t byte)
@@ -41,7 +41,7 @@ void shift_then_rest(Link& link, std::uint8_t byte)
     vystup(link, byte);
     link.load(false);
     link.clk(false);
-    link.din(false);
+    link.rest_din();
 }
 
 void broadcast(Link& link, std::uint8_t register_address, std::uint8_t value, std::uint64_t passes)

@@ -14,13 +14,21 @@ void check(bool succeeded)
 
 }  // namespace
 
-void Link::clk(bool on) { check(port_.set(wiring_.clk, on)); }
+void Link::clk(bool on) { check(port_.set(wiring().clk, on)); }
 
-void Link::din(bool on) { check(port_.set(wiring_.din, on)); }
+void Link::din(bool bit) { check(port_.set(wiring().din, bit != levels().din_inverted())); }
 
-void Link::load(bool on) { check(port_.set(wiring_.load, on)); }
+void Link::rest_din() { check(port_.set(wiring().din, false)); }
 
-bool Link::dout() { return input(wiring_.dout); }
+void Link::load(bool on)
+{
+    if (wiring().load != chip::Output::txd)
+        check(port_.set(wiring().load, on));
+    else if (on)
+        check(port_.send_character());
+}
+
+bool Link::dout() { return input(wiring().dout); }
 
 void Link::wait_ms(double ms) { clock_.wait_ms(ms); }
 
@@ -28,7 +36,7 @@ bool Link::input(chip::Input which)
 {
     const auto level = port_.input(which);
     check(level.has_value());
-    return *level;
+    return *level != levels().input_inverted();
 }
 
 void Link::plan_words(std::uint64_t words)

@@ -4,7 +4,7 @@
 // from elsewhere ends it at the next word boundary (Stopped), where the chips hold
 // only whole words.
 #include "chip/lines.h"
-#include "port/wiring.h"
+#include "chip/hookup.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,22 +48,28 @@ private:
 
 class Link {
 public:
-    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr,
-         const port::Wiring& wiring = port::standard_wiring)
-        : port_(port), clock_(clock), progress_(progress), wiring_(wiring)
+    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr, const chip::Hookup& hookup = {})
+        : port_(port), clock_(clock), progress_(progress), hookup_(hookup)
     {
     }
 
     // The chip's pins, each on the port line the wiring gives it; each throws
-    // PortFailed when the call fails.
+    // PortFailed when the call fails. `on` is the port line's state: CLK and LOAD
+    // pulses are set then cleared in either level preset (one rising edge at the chip
+    // either way), while din() takes the data bit and sets its line so that the chip
+    // sees that bit under the levels in force.
     void clk(bool on);
-    void din(bool on);
+    void din(bool bit);
+    // DIN's line cleared, its rest whatever the levels make of it.
+    void rest_din();
+    // LOAD on TXD is one character: a set sends it (the whole pulse), a clear has
+    // nothing left to do.
     void load(bool on);
-    // The last module's DOUT where the wiring has it, read once.
+    // The last module's DOUT as the chip puts it out, read once where the wiring has it.
     bool dout();
     void wait_ms(double ms);
-    // One of the port's inputs, read once, wherever DOUT is; throws PortFailed when
-    // the read fails.
+    // One of the port's inputs, read once and turned as the levels say the input is;
+    // throws PortFailed when the read fails.
     bool input(chip::Input which);
 
     // The command will send this many more words.
@@ -79,13 +85,16 @@ public:
 
     port::Port& port() const { return port_; }
     timing::Clock& clock() const { return clock_; }
-    const port::Wiring& wiring() const { return wiring_; }
+    const chip::Hookup& hookup() const { return hookup_; }
+    const chip::Wiring& wiring() const { return hookup_.wiring; }
+    const chip::Levels& levels() const { return hookup_.levels; }
+    const chip::PulseTiming& timing() const { return hookup_.timing; }
 
 private:
     port::Port& port_;
     timing::Clock& clock_;
     Progress* progress_;
-    port::Wiring wiring_;
+    chip::Hookup hookup_;
 };
 
 enum class Outcome {

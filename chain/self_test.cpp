@@ -62,6 +62,7 @@ public:
     bool set_rts(bool) override { return count(chip::Line::load); }
     bool set_break(bool) override { return count(chip::Line::din); }
     std::optional<std::uint32_t> modem_status() override { return 0u; }
+    bool send_zero_byte(std::uint32_t) override { return count(chip::Line::load); }
 
 private:
     bool count(chip::Line line)
@@ -226,7 +227,7 @@ bool Tester::run()
         link_.load(false);
         return false;
     }
-    link_.din(false);
+    link_.rest_din();
     link_.clk(false);
     link_.load(false);
     return true;

@@ -65,4 +65,24 @@ std::optional<std::string> device_path_for(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> baud_in_setting(std::string_view setting_text)
+{
+    const std::size_t colon = setting_text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::string_view digits = setting_text.substr(colon + 1);
+    digits = digits.substr(0, digits.find(','));
+    if (digits.empty() || digits.size() > 7)
+        return std::nullopt;
+    std::uint32_t baud = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        baud = baud * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (baud < 50 || baud > 4'000'000)
+        return std::nullopt;
+    return baud;
+}
+
 }  // namespace port

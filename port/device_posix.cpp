@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <ctime>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -96,7 +98,61 @@ public:
         return status;
     }
 
+    // The rate is set the first time (raw 8N1, nothing else about the tty touched), the
+    // byte written, and the wait covers the drivers whose tcdrain returns while the byte
+    // is still in the adapter: the character's own time plus a USB frame's margin.
+    bool send_zero_byte(std::uint32_t baud) override
+    {
+        if (baud != baud_set_ && !set_rate(baud))
+            return false;
+        const unsigned char zero = 0;
+        if (::write(fd_, &zero, 1) != 1)
+            return false;
+        ::tcdrain(fd_);
+        const std::uint64_t wait_ns = 10 * zero_byte_pulse_ns(baud) / 9 + character_margin_ns;
+        timespec wait{static_cast<time_t>(wait_ns / 1'000'000'000), static_cast<long>(wait_ns % 1'000'000'000)};
+        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+        return true;
+    }
+
 private:
+    static constexpr std::uint64_t character_margin_ns = 2'000'000;
+
+    bool set_rate(std::uint32_t baud)
+    {
+        termios settings{};
+        if (::tcgetattr(fd_, &settings) != 0)
+            return false;
+        ::cfmakeraw(&settings);
+        settings.c_cflag |= CLOCAL | CREAD;
+        settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB);
+        const speed_t speed = speed_of(baud);
+        if (::cfsetospeed(&settings, speed) != 0 || ::cfsetispeed(&settings, speed) != 0 ||
+            ::tcsetattr(fd_, TCSANOW, &settings) != 0)
+            return false;
+        baud_set_ = baud;
+        return true;
+    }
+
+    // The nearest standard rate at or below the one asked for.
+    static speed_t speed_of(std::uint32_t baud)
+    {
+        struct Rate {
+            std::uint32_t baud;
+            speed_t speed;
+        };
+        static constexpr Rate rates[] = {{115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200},
+                                         {9600, B9600},     {4800, B4800},   {2400, B2400},   {1200, B1200},
+                                         {600, B600},       {300, B300},     {150, B150},     {110, B110}};
+        for (const Rate& rate : rates)
+            if (baud >= rate.baud)
+                return rate.speed;
+        return B50;
+    }
+
+    std::uint32_t baud_set_ = 0;
+
     // A refused call (ENOTTY where the line does not exist, EIO, ENXIO or ENODEV once
     // the adapter is gone) only returns false: the caller notes the fault and goes on.
     bool modem_bit(int bit, bool on) { return ioctl_hook(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }

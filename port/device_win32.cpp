@@ -44,8 +44,42 @@ public:
         return static_cast<std::uint32_t>(status);
     }
 
+    // The rate is set the first time; FlushFileBuffers returns once the driver has sent
+    // the byte, and the character's own time is waited on top for adapters that report
+    // it sent while it is still in the chip.
+    bool send_zero_byte(std::uint32_t baud) override
+    {
+        if (baud != baud_set_ && !set_rate(baud))
+            return false;
+        const char zero = 0;
+        DWORD written = 0;
+        if (!WriteFile(handle_, &zero, 1, &written, nullptr) || written != 1)
+            return false;
+        FlushFileBuffers(handle_);
+        const std::uint64_t wait_ms = (10 * zero_byte_pulse_ns(baud) / 9) / 1'000'000 + 2;
+        Sleep(static_cast<DWORD>(wait_ms));
+        return true;
+    }
+
 private:
+    bool set_rate(std::uint32_t baud)
+    {
+        DCB settings{};
+        settings.DCBlength = sizeof settings;
+        if (!GetCommState(handle_, &settings))
+            return false;
+        settings.BaudRate = baud;
+        settings.ByteSize = 8;
+        settings.Parity = NOPARITY;
+        settings.StopBits = ONESTOPBIT;
+        if (!SetCommState(handle_, &settings))
+            return false;
+        baud_set_ = baud;
+        return true;
+    }
+
     HANDLE handle_;
+    std::uint32_t baud_set_ = 0;
 };
 
 // The operator's text is UTF-8 here; CreateFileA takes the ANSI code page.

@@ -28,7 +28,9 @@ int Port::com_open(std::string_view setting_text)
     } else {
         opened = open_platform_port(name);
     }
-    return open_device(std::move(opened));
+    const int handle = open_device(std::move(opened));
+    baud_ = baud_in_setting(setting_text).value_or(default_baud);
+    return handle;
 }
 
 int Port::open_device(Opened opened)
@@ -66,16 +68,18 @@ bool Port::rts(std::int16_t state) { return !com_handle || remember(com_handle->
 
 bool Port::txd(std::int16_t state) { return !com_handle || remember(com_handle->set_break(state == 1)); }
 
-bool Port::set(Output line, bool on)
+bool Port::set(chip::Output line, bool on)
 {
     const std::int16_t state = on ? 1 : 0;
     switch (line) {
-    case Output::dtr: return dtr(state);
-    case Output::rts: return rts(state);
-    case Output::txd: return txd(state);
+    case chip::Output::dtr: return dtr(state);
+    case chip::Output::rts: return rts(state);
+    case chip::Output::txd: return txd(state);
     }
     return false;
 }
+
+bool Port::send_character() { return !com_handle || remember(com_handle->send_zero_byte(baud_)); }
 
 bool Port::rest_lines()
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The port lines: the one port handle, three outputs and four inputs of a serial port
 // used as a small digital port. No byte is ever sent or received through it.
+#include "chip/hookup.h"
 #include "chip/lines.h"
 #include "port/line_device.h"
-#include "port/wiring.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,7 +43,15 @@ public:
     bool rts(std::int16_t state);  // LOAD
     bool txd(std::int16_t state);  // DIN, through the break condition
     // One output by name, set or cleared, as the three calls above.
-    bool set(Output line, bool on);
+    bool set(chip::Output line, bool on);
+    // One 0x00 character on TXD at the port's rate, back once it has left the adapter:
+    // its start and data bits hold TXD at the break level for nine bit times, one pulse
+    // whose length the rate sets. False when the port refused it; a closed port has
+    // nothing to fail.
+    bool send_character();
+    // The port's rate from its setting text ("COM1:9600,N,8,1" gives 9600; 9600 when
+    // the text names none), for that character.
+    std::uint32_t baud() const { return baud_; }
     // Every output cleared, DTR, RTS then TXD, whatever each call says: the lines' rest,
     // in every wiring. False when any call failed.
     bool rest_lines();
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<LineDevice> com_handle;  // null while closed or after a failed open
     sim::VirtualChain* open_chain_ = nullptr;
     std::string last_open_error_;
+    std::uint32_t baud_ = default_baud;
     std::atomic<bool> failed_line_call_ = false;  // may be looked at from another thread
 };
 

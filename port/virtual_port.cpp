@@ -11,13 +11,24 @@ namespace {
 class VirtualPort final : public LineDevice {
 public:
     VirtualPort(sim::VirtualChain& chain, timing::Counter& counter) : chain_(chain), counter_(counter) {}
-    ~VirtualPort() override { chain_.close(); }
+    ~VirtualPort() override { chain_.close(timing::now_ns(counter_)); }
     VirtualPort(const VirtualPort&) = delete;
     VirtualPort& operator=(const VirtualPort&) = delete;
 
-    bool set_dtr(bool on) override { return drive(sim::Line::clk, on); }
-    bool set_rts(bool on) override { return drive(sim::Line::load, on); }
-    bool set_break(bool on) override { return drive(sim::Line::din, on); }
+    bool set_dtr(bool on) override { return drive(chip::Output::dtr, on); }
+    bool set_rts(bool on) override { return drive(chip::Output::rts, on); }
+    bool set_break(bool on) override { return drive(chip::Output::txd, on); }
+    // The character leaves after the call that hands it over; the port waits out its
+    // nine bit times at the break level and the stop bit's return.
+    bool send_zero_byte(std::uint32_t baud) override
+    {
+        spend_line_call();
+        const std::uint64_t start = timing::now_ns(counter_);
+        spin_until(start + zero_byte_pulse_ns(baud));
+        const bool sent = chain_.send_character(start, timing::now_ns(counter_));
+        spin_until(start + 10 * zero_byte_pulse_ns(baud) / 9);
+        return sent;
+    }
     // The inputs as the adapter reads them: the last module's DOUT where it is wired.
     std::optional<std::uint32_t> modem_status() override
     {
@@ -39,15 +50,22 @@ private:
     // Stamped with the clock's own counter, so a test's fake counter puts its own
     // times into the record. A slow adapter's call spins on that counter first, as a
     // USB control transfer blocks the caller, and the line changes as it returns.
-    bool drive(sim::Line line, bool on)
+    bool drive(chip::Output line, bool on)
     {
-        const std::uint64_t call_ns = chain_.adapter().line_call_ns;
-        if (call_ns > 0) {
-            const std::uint64_t start = timing::now_ns(counter_);
-            while (timing::now_ns(counter_) - start < call_ns) {
-            }
-        }
+        spend_line_call();
         return chain_.drive(line, on, timing::now_ns(counter_));
+    }
+
+    void spend_line_call()
+    {
+        if (const std::uint64_t call_ns = chain_.adapter().line_call_ns; call_ns > 0)
+            spin_until(timing::now_ns(counter_) + call_ns);
+    }
+
+    void spin_until(std::uint64_t t_ns)
+    {
+        while (timing::now_ns(counter_) < t_ns) {
+        }
     }
 
     sim::VirtualChain& chain_;

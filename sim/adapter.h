@@ -1,6 +1,6 @@
 #pragma once
-// How the serial adapter between the port and a virtual chain behaves: the quirks of the
-// adapters people actually have, by what they do rather than by brand. The chain applies
+// How the serial adapter between the port and a virtual chain behaves: the adapters
+// people actually have, and each of their quirks alone. The chain applies
 // the break and input quirks itself (they decide what the chips see and what the port
 // reads); the virtual port spends the time of a slow line call on its counter.
 #include <array>
@@ -23,27 +23,66 @@ struct Adapter {
     BreakMode break_mode = BreakMode::held;
     std::uint64_t break_ns = 0;    // ends_by_itself, one_character: how long DIN stays up by itself
     bool inverted_inputs = false;  // a high input reads as off (active-low inputs, inverting shifter)
+    bool inverted_outputs = false;  // a set DTR or RTS, and break, are low at the pins (TTL levels)
+    bool cts_always_set = false;    // CTS reads set whatever is on it (CDC-ACM cannot carry it)
 
     bool operator==(const Adapter&) const = default;
 };
 
 // The adapters the chain window and the command line offer.
-enum class AdapterKind : std::uint8_t { ideal, slow_lines, short_break, slow_break, no_break, inverted };
+// An adapter without quirks, the five kinds of chip people own, then each quirk alone.
+enum class AdapterKind : std::uint8_t {
+    ideal,
+    rs232,         // a motherboard port behind clamps: fast calls, break held
+    ttl,           // an FT232R or CP2102 module: every line inverted, break held
+    ch340,         // TTL; its driver fakes break with one 200 ms character
+    pl2303_clone,  // TTL; break refused
+    cdc_acm,       // TTL; break refused, CTS always reads set
+    slow_lines,
+    short_break,
+    slow_break,
+    no_break,
+    inverted,
+};
 
-inline constexpr std::array<AdapterKind, 6> adapter_kinds = {
-    AdapterKind::ideal,      AdapterKind::slow_lines, AdapterKind::short_break,
+inline constexpr std::array<AdapterKind, 11> adapter_kinds = {
+    AdapterKind::ideal,      AdapterKind::rs232,      AdapterKind::ttl,         AdapterKind::ch340,
+    AdapterKind::pl2303_clone, AdapterKind::cdc_acm,  AdapterKind::slow_lines,  AdapterKind::short_break,
     AdapterKind::slow_break, AdapterKind::no_break,   AdapterKind::inverted,
 };
 
-// A USB control transfer; a driver that ends break by itself; one NUL at about 46 baud.
+// A USB control transfer; a motherboard UART's register write through the driver; a
+// driver that ends break by itself; one NUL at about 46 baud.
 inline constexpr std::uint64_t slow_line_call_ns = 1'000'000;
+inline constexpr std::uint64_t uart_line_call_ns = 5'000;
 inline constexpr std::uint64_t short_break_ns = 20'000'000;
 inline constexpr std::uint64_t break_character_ns = 200'000'000;
 
 constexpr Adapter adapter_of(AdapterKind kind)
 {
     Adapter adapter;
+    const auto ttl_module = [&adapter] {
+        adapter.line_call_ns = slow_line_call_ns;
+        adapter.inverted_inputs = true;
+        adapter.inverted_outputs = true;
+    };
     switch (kind) {
+    case AdapterKind::rs232: adapter.line_call_ns = uart_line_call_ns; break;
+    case AdapterKind::ttl: ttl_module(); break;
+    case AdapterKind::ch340:
+        ttl_module();
+        adapter.break_mode = BreakMode::one_character;
+        adapter.break_ns = break_character_ns;
+        break;
+    case AdapterKind::pl2303_clone:
+        ttl_module();
+        adapter.break_mode = BreakMode::refused;
+        break;
+    case AdapterKind::cdc_acm:
+        ttl_module();
+        adapter.break_mode = BreakMode::refused;
+        adapter.cts_always_set = true;
+        break;
     case AdapterKind::ideal: break;
     case AdapterKind::slow_lines: adapter.line_call_ns = slow_line_call_ns; break;
     case AdapterKind::short_break:
@@ -60,11 +99,16 @@ constexpr Adapter adapter_of(AdapterKind kind)
     return adapter;
 }
 
-// As the command line spells it: "ideal", "slow", "short-break", "slow-break",
-// "no-break", "inverted".
+// As the command line spells it: "ideal", "rs232", "ttl", "ch340", "pl2303-clone",
+// "cdc-acm", "slow", "short-break", "slow-break", "no-break", "inverted".
 constexpr std::string_view adapter_name(AdapterKind kind)
 {
     switch (kind) {
+    case AdapterKind::rs232: return "rs232";
+    case AdapterKind::ttl: return "ttl";
+    case AdapterKind::ch340: return "ch340";
+    case AdapterKind::pl2303_clone: return "pl2303-clone";
+    case AdapterKind::cdc_acm: return "cdc-acm";
     case AdapterKind::ideal: return "ideal";
     case AdapterKind::slow_lines: return "slow";
     case AdapterKind::short_break: return "short-break";
@@ -87,6 +131,11 @@ constexpr std::optional<AdapterKind> adapter_named(std::string_view name)
 constexpr std::string_view adapter_label(AdapterKind kind)
 {
     switch (kind) {
+    case AdapterKind::rs232: return "RS-232 na základní desce";
+    case AdapterKind::ttl: return "USB-UART TTL (FT232R, CP2102)";
+    case AdapterKind::ch340: return "CH340 (break jako znak 200 ms)";
+    case AdapterKind::pl2303_clone: return "klon PL2303 (odmítne break)";
+    case AdapterKind::cdc_acm: return "CDC-ACM (CTS stále nastaven, bez breaku)";
     case AdapterKind::ideal: return "ideální";
     case AdapterKind::slow_lines: return "pomalé linky (1 ms na změnu)";
     case AdapterKind::short_break: return "krátký break (sám skončí po 20 ms)";

@@ -19,6 +19,10 @@ ChainModel::ChainModel(int modules) : chips_(modules < max_modules ? modules : m
     power_cycled();
 }
 
+// Opening finds the lines at rest, as the system leaves a port it has closed. With
+// the system's edges on it then raises DTR and RTS, as Linux and Windows do when a
+// serial port opens, and drops them as it closes: edges the program does not choose,
+// which the chips see like any other.
 bool ChainModel::open(std::uint64_t t_ns)
 {
     if (open_)
@@ -26,56 +30,108 @@ bool ChainModel::open(std::uint64_t t_ns)
     open_ = true;
     settle(t_ns);
     for (Line line : chip::outputs)
-        if (level(line))
-            drive(line, false, t_ns);
+        if (port_view(line))
+            apply(line, false, t_ns);
+    din_ends_ = no_end;
+    break_set_ = false;
+    if (system_edges_ && calls_left_ != 0) {
+        apply(pin_of(chip::Output::dtr), true, t_ns);
+        apply(pin_of(chip::Output::rts), true, t_ns);
+    }
     ++revision_;
     return true;
 }
 
-void ChainModel::close()
+void ChainModel::close(std::uint64_t t_ns)
 {
+    if (open_ && system_edges_ && calls_left_ != 0) {
+        settle(t_ns);
+        apply(pin_of(chip::Output::dtr), false, t_ns);
+        apply(pin_of(chip::Output::rts), false, t_ns);
+    }
     open_ = false;
     ++revision_;
 }
 
-bool ChainModel::drive(Line line, bool on, std::uint64_t t_ns)
+Line ChainModel::pin_of(chip::Output line) const
+{
+    const chip::Wiring wiring = chip::wiring_of(wires_, dout_wired_);
+    if (line == wiring.clk)
+        return Line::clk;
+    return line == wiring.din ? Line::din : Line::load;
+}
+
+bool ChainModel::drive(Line line, bool set, std::uint64_t t_ns)
+{
+    switch (line) {
+    case Line::clk: return drive(chip::standard_wiring.clk, set, t_ns);
+    case Line::din: return drive(chip::standard_wiring.din, set, t_ns);
+    case Line::load: return drive(chip::standard_wiring.load, set, t_ns);
+    case Line::dout: break;  // DOUT is an input: the chips drive it
+    }
+    return false;
+}
+
+bool ChainModel::drive(chip::Output line, bool set, std::uint64_t t_ns)
 {
     settle(t_ns);
-    if (calls_left_ == 0 || line == Line::dout)  // DOUT is an input: the chips drive it
+    if (calls_left_ == 0)
         return false;
-    if (line == Line::din && on && adapter_.break_mode == BreakMode::refused)
+    if (line == chip::Output::txd && set && adapter_.break_mode == BreakMode::refused)
         return false;
     if (calls_left_ != UINT64_MAX)
         --calls_left_;
     ++line_calls_;
+    apply(pin_of(line), line == chip::Output::txd ? adapter_puts_out(set, t_ns) : set, t_ns);
+    ++revision_;
+    return true;
+}
 
-    const bool level_after = line == Line::din ? adapter_puts_out(on, t_ns) : on;
-    const bool clk = level(Line::clk);
-    const bool load = level(Line::load);
+bool ChainModel::send_character(std::uint64_t start_ns, std::uint64_t end_ns)
+{
+    settle(start_ns);
+    if (calls_left_ == 0)
+        return false;
+    if (calls_left_ != UINT64_MAX)
+        --calls_left_;
+    ++line_calls_;
+    const Line pin = pin_of(chip::Output::txd);
+    apply(pin, true, start_ns);
+    apply(pin, break_set_ && din_ends_ == no_end, end_ns > start_ns ? end_ns : start_ns);
+    ++revision_;
+    return true;
+}
+
+void ChainModel::apply(Line line, bool set, std::uint64_t t_ns)
+{
+    const bool level_after = set != adapter_.inverted_outputs;
+    const bool clk = port_view(Line::clk);
+    const bool load = port_view(Line::load);
+    const bool clk_level = level(Line::clk);
     const bool rising = level_after && !level(line);
+    const bool set_now = set && !port_view(line);
     switch (line) {
     case Line::din:
         if (clk && level_after != level(Line::din))
             note(Rule::din_changed_during_clk, t_ns);
         break;
     case Line::clk:
-        if (rising) {
-            if (load)
-                note(Rule::clk_rose_during_load, t_ns);
+        if (set_now && load)
+            note(Rule::clk_rose_during_load, t_ns);
+        if (rising)
             chips_.clock_rising(level(Line::din));
-        }
         break;
     case Line::load:
+        if (set_now && clk)
+            note(Rule::load_rose_during_clk, t_ns);
         if (rising) {
-            if (clk)
-                note(Rule::load_rose_during_clk, t_ns);
             // Everything after the time stamp of a rising edge lengthens the recorded
             // pulse, so the words go into storage made ready on the previous fall.
             chips_.load_rising(spare_words_);
             latches_.push_back({t_ns, std::move(spare_words_)});
             spare_words_ = {};
             keep_newest(latches_);
-        } else if (!on && spare_words_.capacity() == 0) {
+        } else if (!level_after && spare_words_.capacity() == 0) {
             spare_words_.reserve(static_cast<std::size_t>(chips_.modules()));
         }
         break;
@@ -83,13 +139,11 @@ bool ChainModel::drive(Line line, bool on, std::uint64_t t_ns)
     }
     record(line, level_after, t_ns);
     // The last module puts out the bit that left its shift register on the falling edge.
-    if (line == Line::clk && clk && !on && chips_.last_dout() != level(Line::dout))
+    if (line == Line::clk && clk_level && !level_after && chips_.last_dout() != level(Line::dout))
         record(Line::dout, chips_.last_dout(), t_ns);
-    ++revision_;
-    return true;
 }
 
-// The DIN level after the port set or cleared break at `t_ns`. A set while break is
+// Whether TXD is at the break level after the port set or cleared break at `t_ns`. A set while break is
 // already set is no new request. On a one-character adapter a set while its pulse
 // still runs starts nothing: the character is on its way and the line is already up;
 // the pulse is neither lengthened nor followed by a second one.
@@ -109,7 +163,7 @@ bool ChainModel::adapter_puts_out(bool break_set, std::uint64_t t_ns)
             din_ends_ = t_ns + adapter_.break_ns;
             return true;
         }
-        return level(Line::din);  // still set, perhaps already ended by itself
+        return port_view(pin_of(chip::Output::txd));  // still set, perhaps already ended by itself
     case BreakMode::one_character:
         if (newly_set && din_ends_ == no_end)
             din_ends_ = t_ns + adapter_.break_ns;
@@ -124,11 +178,10 @@ void ChainModel::settle(std::uint64_t t_ns)
         return;
     const std::uint64_t ended = din_ends_;
     din_ends_ = no_end;
-    if (!level(Line::din))
+    const Line pin = pin_of(chip::Output::txd);
+    if (!port_view(pin))
         return;
-    if (level(Line::clk))
-        note(Rule::din_changed_during_clk, ended);
-    record(Line::din, false, ended);
+    apply(pin, false, ended);
     ++revision_;
 }
 
@@ -136,6 +189,8 @@ bool ChainModel::input(chip::Input which) const
 {
     if (which == chip::Input::none)
         return false;
+    if (which == chip::Input::cts && adapter_.cts_always_set)
+        return true;
     const bool high = which == dout_wired_ && level(Line::dout);
     return high != adapter_.inverted_inputs;
 }
@@ -145,6 +200,17 @@ void ChainModel::record(Line line, bool on, std::uint64_t t_ns)
     levels_[line] = on;
     events_.push_back({t_ns, line, on});
     keep_newest(events_);
+}
+
+// Another adapter puts the lines at rest out at its own levels: the pins change with
+// it, though the chips are not clocked by the swap.
+void ChainModel::set_adapter(const Adapter& adapter)
+{
+    if (adapter.inverted_outputs != adapter_.inverted_outputs)
+        for (Line line : chip::outputs)
+            record(line, !level(line), events_.empty() ? 0 : events_.back().t_ns);
+    adapter_ = adapter;
+    ++revision_;
 }
 
 void ChainModel::unplug_after(std::uint64_t calls) { calls_left_ = calls; }
@@ -182,10 +248,13 @@ void ChainModel::restore(const ChipChain& chips)
     clear_record();
 }
 
-// Lines low, no break pending; DOUT shows what the last module powered up with.
+// Lines at rest as the adapter puts them out (high on TTL), no break pending; DOUT
+// shows what the last module powered up with.
 void ChainModel::power_cycled()
 {
     levels_ = {};
+    for (Line line : chip::outputs)
+        levels_[line] = adapter_.inverted_outputs;
     levels_[Line::dout] = chips_.last_dout();
     break_set_ = false;
     din_ends_ = no_end;

@@ -6,6 +6,7 @@
 // between may bend what the chips see and what the port reads (sim/adapter.h).
 // The model is not guarded: threads share it only through sim::VirtualChain, which
 // keeps the lock.
+#include "chip/hookup.h"
 #include "chip/lines.h"
 #include "sim/adapter.h"
 #include "sim/max7219.h"
@@ -58,14 +59,32 @@ public:
 
     int modules() const { return chips_.modules(); }
 
-    // Port side. One open at a time, like a real port; opening leaves the lines at rest.
+    // Port side. One open at a time, like a real port. With the system's edges on,
+    // opening raises DTR and RTS, as Linux and Windows do when a serial port opens, and
+    // closing drops them; otherwise the lines stay as they were.
     bool open(std::uint64_t t_ns);
-    void close();
+    void close(std::uint64_t t_ns = 0);
     bool is_open() const { return open_; }
-    // One call on an output line; false, with nothing changed, once the adapter is
-    // unplugged or when the adapter refuses it (break on an adapter without one).
-    // What the adapter did by itself since the last call is applied first.
-    bool drive(Line line, bool level, std::uint64_t t_ns);
+    // One call on a port output, set or cleared; the wires take it to the pin they go
+    // to. False, with nothing changed, once the adapter is unplugged or when the adapter
+    // refuses it (break on an adapter without one). What the adapter did by itself since
+    // the last call is applied first.
+    bool drive(chip::Output line, bool set, std::uint64_t t_ns);
+    // The same, naming the port line by the pin the standard wiring gives it: CLK is
+    // DTR, DIN is TXD's break, LOAD is RTS.
+    bool drive(Line line, bool set, std::uint64_t t_ns);
+    // One 0x00 character on TXD: at the break level from `start_ns` (its start bit) to
+    // `end_ns` (its stop bit), one pulse on whichever pin TXD is wired to. False, with
+    // nothing changed, once the adapter is unplugged.
+    bool send_character(std::uint64_t start_ns, std::uint64_t end_ns);
+    // Which port output each of CLK, DIN and LOAD is soldered to (the standard wiring
+    // unless changed). Kept across power cycles; a change takes effect from the next call.
+    void set_wires(chip::WiringKind wires) { wires_ = wires; }
+    // Whether open and close move DTR and RTS as the system does (off unless set: a model
+    // driven call by call has no system around it). Kept across power cycles.
+    void set_system_edges(bool on) { system_edges_ = on; }
+    bool system_edges() const { return system_edges_; }
+    chip::WiringKind wires() const { return wires_; }
     // The level on each of the chips' pins: what the adapter puts out on CLK, DIN and
     // LOAD, and the last module's DOUT (it changes on the falling CLK edge).
     bool level(Line line) const { return levels_[line]; }
@@ -76,14 +95,15 @@ public:
 
     // The adapter between port and chain; a new one takes effect from the next call
     // (a break pulse already running keeps its end). Kept across power cycles.
-    void set_adapter(const Adapter& adapter) { adapter_ = adapter; }
+    void set_adapter(const Adapter& adapter);
     const Adapter& adapter() const { return adapter_; }
     // The input the last module's DOUT is wired to (CTS unless changed; none leaves it
     // open). Kept across power cycles.
     void set_dout_wired(chip::Input input) { dout_wired_ = input; }
     chip::Input dout_wired() const { return dout_wired_; }
     // What the port reads on an input: DOUT where it is wired, low where nothing is,
-    // turned over by an adapter with inverted inputs. False for Input::none.
+    // turned over by an adapter with inverted inputs; CTS always set on an adapter that
+    // cannot carry it. False for Input::none.
     bool input(chip::Input input) const;
     // Successful line calls since the record was last cleared: the record also holds
     // DOUT's changes and the adapter's own, so it is not a count of calls.
@@ -114,6 +134,12 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
+    // The rules are the driver's discipline, judged as the port drives the lines: a set
+    // line is "high" whatever level the adapter gives it at the pins.
+    bool port_view(Line pin) const { return level(pin) != adapter_.inverted_outputs; }
+    Line pin_of(chip::Output line) const;
+    // A port line set or cleared as the adapter puts it out, reaching its pin at `t_ns`.
+    void apply(Line pin, bool set, std::uint64_t t_ns);
     void note(Rule rule, std::uint64_t t_ns);
     void record(Line line, bool on, std::uint64_t t_ns);
     bool adapter_puts_out(bool break_set, std::uint64_t t_ns);
@@ -127,8 +153,10 @@ private:
     LineLevels levels_;
     Adapter adapter_;
     chip::Input dout_wired_ = chip::Input::cts;
-    bool break_set_ = false;         // as the port last asked
-    std::uint64_t din_ends_ = no_end;  // when DIN drops by itself, if it will
+    chip::WiringKind wires_ = chip::WiringKind::standard;
+    bool system_edges_ = false;
+    bool break_set_ = false;           // as the port last asked
+    std::uint64_t din_ends_ = no_end;  // when TXD leaves break by itself, if it will
     std::uint64_t line_calls_ = 0;
     std::uint64_t calls_left_ = UINT64_MAX;
     std::uint64_t revision_ = 0;

@@ -14,10 +14,10 @@ bool VirtualChain::open(std::uint64_t t_ns)
     return model_.open(t_ns);
 }
 
-void VirtualChain::close()
+void VirtualChain::close(std::uint64_t t_ns)
 {
     const std::lock_guard hold(mutex_);
-    model_.close();
+    model_.close(t_ns);
 }
 
 bool VirtualChain::is_open() const
@@ -26,10 +26,40 @@ bool VirtualChain::is_open() const
     return model_.is_open();
 }
 
-bool VirtualChain::drive(Line line, bool level, std::uint64_t t_ns)
+bool VirtualChain::drive(chip::Output line, bool set, std::uint64_t t_ns)
 {
     const std::lock_guard hold(mutex_);
-    return model_.drive(line, level, t_ns);
+    return model_.drive(line, set, t_ns);
+}
+
+bool VirtualChain::drive(Line line, bool set, std::uint64_t t_ns)
+{
+    const std::lock_guard hold(mutex_);
+    return model_.drive(line, set, t_ns);
+}
+
+bool VirtualChain::send_character(std::uint64_t start_ns, std::uint64_t end_ns)
+{
+    const std::lock_guard hold(mutex_);
+    return model_.send_character(start_ns, end_ns);
+}
+
+void VirtualChain::set_wires(chip::WiringKind wires)
+{
+    const std::lock_guard hold(mutex_);
+    model_.set_wires(wires);
+}
+
+void VirtualChain::set_system_edges(bool on)
+{
+    const std::lock_guard hold(mutex_);
+    model_.set_system_edges(on);
+}
+
+chip::WiringKind VirtualChain::wires() const
+{
+    const std::lock_guard hold(mutex_);
+    return model_.wires();
 }
 
 bool VirtualChain::level(Line line) const
@@ -163,8 +193,10 @@ VirtualChain* VirtualChains::chain(int n)
     if (n < 1 || n > ports)
         return nullptr;
     auto& slot = chains_[static_cast<std::size_t>(n - 1)];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<VirtualChain>(n);
+        slot->set_system_edges(system_edges_);
+    }
     return slot.get();
 }
 

@@ -45,9 +45,14 @@ public:
     // The records and the chips come back as copies taken under the lock.
     int modules() const;
     bool open(std::uint64_t t_ns);
-    void close();
+    void close(std::uint64_t t_ns = 0);
     bool is_open() const;
-    bool drive(Line line, bool level, std::uint64_t t_ns);
+    bool drive(chip::Output line, bool set, std::uint64_t t_ns);
+    bool drive(Line line, bool set, std::uint64_t t_ns);
+    bool send_character(std::uint64_t start_ns, std::uint64_t end_ns);
+    void set_wires(chip::WiringKind wires);
+    chip::WiringKind wires() const;
+    void set_system_edges(bool on);
     bool level(Line line) const;
     LineLevels levels() const;
     void settle(std::uint64_t t_ns);
@@ -85,10 +90,15 @@ class VirtualChains {
 public:
     static constexpr int ports = 9;
 
+    // `system_edges`: each chain's port raises DTR and RTS on open as the system does
+    // (the program's own bench); off for a bench that drives the chain call by call.
+    explicit VirtualChains(bool system_edges = false) : system_edges_(system_edges) {}
+
     // The chain of port "SIMn"; null for any n outside 1..9.
     VirtualChain* chain(int n);
 
 private:
+    bool system_edges_;
     std::array<std::unique_ptr<VirtualChain>, ports> chains_;
 };
 

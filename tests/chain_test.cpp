@@ -249,6 +249,11 @@ public:
         calls_.push_back("READ");
         return port::ms_dsr_on;
     }
+    bool send_zero_byte(std::uint32_t baud) override
+    {
+        calls_.push_back("CHAR@" + std::to_string(baud));
+        return true;
+    }
 
 private:
     bool log(const char* line, bool on)
@@ -259,7 +264,7 @@ private:
     std::vector<std::string>& calls_;
 };
 
-std::vector<std::string> calls_of_word(const port::Wiring& wiring, bool* dout = nullptr)
+std::vector<std::string> calls_of_word(const chip::Hookup& hookup, bool* dout = nullptr)
 {
     std::vector<std::string> calls;
     timing::SteppingCounter counter;
@@ -270,7 +275,7 @@ std::vector<std::string> calls_of_word(const port::Wiring& wiring, bool* dout = 
     opened.handle = 1;
     port.open_device(std::move(opened));
     clock.timer_init();
-    chain::Link link(port, clock, nullptr, wiring);
+    chain::Link link(port, clock, nullptr, hookup);
     chain::vystup(link, 0x80);
     chain::latch(link);
     if (dout)
@@ -288,25 +293,57 @@ TEST(Link, EachRoleGoesToTheLineItsWiringNames)
         standard.insert(standard.end(), {"BRK0", "DTR1", "DTR0"});
     standard.insert(standard.end(), {"RTS1", "RTS0", "DTR0", "BRK0", "READ", "DTR0", "RTS0", "BRK0"});
     bool dout = true;
-    EXPECT_EQ(calls_of_word(port::standard_wiring, &dout), standard);
+    EXPECT_EQ(calls_of_word({}, &dout), standard);
     EXPECT_FALSE(dout) << "DOUT is read on CTS by default";
 
-    // Another wiring moves only the roles: DIN on RTS and LOAD on TXD, DOUT on DSR.
-    const port::Wiring moved{.clk = port::Output::dtr, .din = port::Output::rts, .load = port::Output::txd, .dout = chip::Input::dsr};
-    std::vector<std::string> expected;
-    for (const std::string& call : standard) {
-        std::string to = call;
-        if (call.starts_with("RTS"))
-            to = "BRK" + call.substr(3);
-        else if (call.starts_with("BRK"))
-            to = "RTS" + call.substr(3);
-        expected.push_back(to);
-    }
-    // The rest is every line cleared in one order, whatever the wiring.
-    expected.erase(expected.end() - 3, expected.end());
-    expected.insert(expected.end(), {"DTR0", "RTS0", "BRK0"});
-    EXPECT_EQ(calls_of_word(moved, &dout), expected);
+    // The wiring without break: DIN on RTS, and LOAD one character on TXD at the port's
+    // rate, so a clear of LOAD has nothing to do. DOUT on DSR here.
+    std::vector<std::string> no_break = {"RTS1", "DTR1", "DTR0"};
+    for (int bit = 1; bit < 8; ++bit)
+        no_break.insert(no_break.end(), {"RTS0", "DTR1", "DTR0"});
+    no_break.insert(no_break.end(), {"CHAR@9600", "DTR0", "RTS0", "READ", "DTR0", "RTS0", "BRK0"});
+    chip::Hookup moved;
+    moved.wiring = chip::wiring_of(chip::WiringKind::no_break, chip::Input::dsr);
+    EXPECT_EQ(calls_of_word(moved, &dout), no_break);
     EXPECT_TRUE(dout) << "DOUT is read on DSR";
+}
+
+// TTL levels keep every call and its order, and turn over only what DIN carries and
+// what the input reads; DIN's and the input's own inversion each undo it for that line.
+TEST(Link, LevelsTurnOverOnlyTheDataAndTheInput)
+{
+    struct Case {
+        chip::Levels levels;
+        bool din_turned;
+        bool input_turned;
+    };
+    using chip::LevelPreset;
+    const Case cases[] = {
+        {{LevelPreset::rs232, false, false}, false, false},
+        {{LevelPreset::ttl, false, false}, true, true},
+        {{LevelPreset::ttl, true, false}, false, true},
+        {{LevelPreset::ttl, false, true}, true, false},
+        {{LevelPreset::rs232, true, true}, true, true},
+    };
+    bool read = false;
+    const std::vector<std::string> plain = calls_of_word({}, &read);
+    for (const Case& c : cases) {
+        bool dout = false;
+        chip::Hookup hookup;
+        hookup.levels = c.levels;
+        const std::vector<std::string> calls = calls_of_word(hookup, &dout);
+        ASSERT_EQ(calls.size(), plain.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            // DIN's data calls are those between the first and the latch's LOAD pulse.
+            const bool data = calls[i].starts_with("BRK") && i < 25;
+            std::string expected = plain[i];
+            if (data && c.din_turned)
+                expected.back() = expected.back() == '1' ? '0' : '1';
+            EXPECT_EQ(calls[i], expected) << chip::preset_name(c.levels.preset) << " call " << i;
+        }
+        // The log's device reads DSR set and CTS clear.
+        EXPECT_EQ(dout, c.input_turned) << chip::inversion_text(c.levels);
+    }
 }
 
 }  // namespace

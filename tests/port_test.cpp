@@ -127,6 +127,7 @@ public:
     bool set_rts(bool) override { return true; }
     bool set_break(bool) override { return true; }
     std::optional<std::uint32_t> modem_status() override { return status_; }
+    bool send_zero_byte(std::uint32_t) override { return true; }
     std::uint32_t status_;
 };
 

@@ -78,7 +78,8 @@ std::vector<Case> all_cases()
     std::vector<Case> cases;
     std::size_t n = 0;
     for (int modules : {1, 4, 9, sim::VirtualChain::max_modules})
-        for (AdapterKind kind : sim::adapter_kinds)
+        for (AdapterKind kind : {AdapterKind::ideal, AdapterKind::slow_lines, AdapterKind::short_break,
+                                 AdapterKind::slow_break, AdapterKind::no_break, AdapterKind::inverted})
             for (bool inverted : {false, true}) {
                 if (kind == AdapterKind::inverted && !inverted)
                     continue;  // the same as its inverted case

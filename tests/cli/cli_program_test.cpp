@@ -241,7 +241,7 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "SIM2", "selftest", "--max", "0"}, "--max: čekám celé číslo 1–4096"},
         {{"--port", "SIM2", "selftest", "--max", "4097"}, "--max: čekám celé číslo 1–4096"},
         {{"--port", "SIM2", "--sim-adapter", "fast", "on"},
-         "--sim-adapter: čekám ideal|slow|short-break|slow-break|no-break|inverted, ne \"fast\""},
+         "--sim-adapter: čekám ideal|rs232|ttl|ch340|pl2303-clone|cdc-acm|slow|short-break|slow-break|no-break|inverted, ne \"fast\""},
         {{"--port", "SIM2", "--sim-input", "usb", "on"}, "--sim-input: čekám cts, dsr, dcd, ri nebo none, ne \"usb\""},
         {{"--port", "USB0", "--modules", "2", "--sim-adapter", "slow", "selftest"},
          "--sim-adapter: jen pro virtuální port"},
