@@ -6,10 +6,12 @@
 // line call is timed on the way: the adapter's figures. LOAD never rises, so no
 // register changes; the chain is left holding zeros (No-Op words), the lines at rest.
 #include "chain/link.h"
+#include "chip/hookup.h"
 #include "chip/lines.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace chain {
@@ -83,6 +85,11 @@ struct SelfTestReport {
     std::uint64_t bits = 0;  // clocked
     double duration_ms = 0;
     double bit_ms = 0;  // mean time from one rising CLK edge to the next; nominally clock_high_ms
+
+    // Settings found to work when those the test ran with did not (another level
+    // preset or inversion, the wiring without break, another input); none when the
+    // test's own worked or nothing that was tried did.
+    std::optional<chip::Hookup> works_with;
 
     bool count_checked() const { return settings.expected_modules > 0 && echo == Echo::found; }
     bool count_matches() const { return count_checked() && modules == settings.expected_modules; }

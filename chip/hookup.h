@@ -149,6 +149,28 @@ inline bool read_inversion(std::string_view text, Levels& levels)
     return true;
 }
 
+// The levels whole, as the settings file keeps them: the preset, then "/" and the
+// inversions when there are any ("rs232", "ttl/din", "ttl/din,input").
+inline std::string levels_text(const Levels& levels)
+{
+    std::string text(preset_name(levels.preset));
+    if (levels.invert_din || levels.invert_input)
+        text.append("/").append(inversion_text(levels));
+    return text;
+}
+
+inline bool read_levels(std::string_view text, Levels& levels)
+{
+    const std::size_t slash = text.find('/');
+    const auto preset = preset_named(text.substr(0, slash));
+    Levels read;
+    if (!preset || (slash != std::string_view::npos && !read_inversion(text.substr(slash + 1), read)))
+        return false;
+    read.preset = *preset;
+    levels = read;
+    return true;
+}
+
 // How long the chips are given: each CLK and LOAD pulse, and the gap after each byte.
 // Microseconds; 0 waits for nothing beyond the line calls themselves.
 struct PulseTiming {

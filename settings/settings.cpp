@@ -4,6 +4,14 @@
 
 namespace settings {
 
+void PortSettings::set_hookup(const chip::Hookup& hookup)
+{
+    dout = hookup.wiring.dout;
+    wiring = chip::kind_of(hookup.wiring);
+    levels = hookup.levels;
+    timing = hookup.timing;
+}
+
 PortSettings Settings::port_settings(const std::string& name) const
 {
     const auto found = ports.find(name);

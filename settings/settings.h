@@ -2,6 +2,7 @@
 // What the panel and the command line remember between runs, as typed values: the
 // panel's port setting and module count, the recent pattern files, and what each port
 // is wired and set up for, by port name. Missing values are the defaults.
+#include "chip/hookup.h"
 #include "chip/lines.h"
 
 #include <map>
@@ -19,6 +20,13 @@ struct PortSettings {
     // How its modules are mounted as one display, as --arrangement spells it ("4x2-serpentine");
     // empty when none was chosen. Read by whoever uses it, which refuses a spoiled one.
     std::string arrangement;
+    chip::WiringKind wiring = chip::WiringKind::standard;
+    chip::Levels levels;
+    chip::PulseTiming timing;
+
+    // How the port drives its chain: wiring, input, levels and timing together.
+    chip::Hookup hookup() const { return {chip::wiring_of(wiring, dout), levels, timing}; }
+    void set_hookup(const chip::Hookup& hookup);
 
     bool operator==(const PortSettings&) const = default;
 };
@@ -32,6 +40,9 @@ template <class Owner, class Value> struct Field {
 inline constexpr auto port_fields = std::tuple{
     Field<PortSettings, chip::Input>{"dout", &PortSettings::dout},
     Field<PortSettings, std::string>{"arrangement", &PortSettings::arrangement},
+    Field<PortSettings, chip::WiringKind>{"wiring", &PortSettings::wiring},
+    Field<PortSettings, chip::Levels>{"levels", &PortSettings::levels},
+    Field<PortSettings, chip::PulseTiming>{"timing", &PortSettings::timing},
 };
 
 struct Settings {

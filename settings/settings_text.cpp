@@ -31,6 +31,24 @@ bool decode(std::string_view text, chip::Input& input)
     return named.has_value();
 }
 
+std::string encode(chip::WiringKind wiring) { return std::string(chip::wiring_name(wiring)); }
+
+bool decode(std::string_view text, chip::WiringKind& wiring)
+{
+    const auto named = chip::wiring_named(text);
+    if (named)
+        wiring = *named;
+    return named.has_value();
+}
+
+std::string encode(const chip::Levels& levels) { return chip::levels_text(levels); }
+
+bool decode(std::string_view text, chip::Levels& levels) { return chip::read_levels(text, levels); }
+
+std::string encode(const chip::PulseTiming& timing) { return chip::timing_text(timing); }
+
+bool decode(std::string_view text, chip::PulseTiming& timing) { return chip::read_timing(text, timing); }
+
 // Text is kept as it stands; the file's lines already hold only what can be written.
 std::string encode(const std::string& text) { return text; }
 

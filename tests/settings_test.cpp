@@ -35,9 +35,22 @@ Settings full_settings()
     saved.modules = 16;
     for (const char* path : {"/tmp/b.txt", "/home/uživatel/obrazce/srdce.txt", "C:\\obrazce\\a=b.txt"})
         saved.remember_pattern(path);
-    saved.set_port_settings("/dev/ttyUSB0", {.dout = Input::dsr, .arrangement = {}});
-    saved.set_port_settings("SIM4", {.dout = Input::none, .arrangement = "4x2-serpentine,bottom-right,90,mirror"});
-    saved.set_port_settings(" divný [port] ", {.dout = Input::ri, .arrangement = "8x1"});
+    settings::PortSettings usb;
+    usb.dout = Input::dsr;
+    usb.wiring = chip::WiringKind::no_break;
+    usb.levels = {chip::LevelPreset::ttl, true, false};
+    usb.timing = {250, 2000};
+    saved.set_port_settings("/dev/ttyUSB0", usb);
+    settings::PortSettings sim4;
+    sim4.dout = Input::none;
+    sim4.arrangement = "4x2-serpentine,bottom-right,90,mirror";
+    sim4.timing = chip::fastest_timing;
+    saved.set_port_settings("SIM4", sim4);
+    settings::PortSettings odd;
+    odd.dout = Input::ri;
+    odd.arrangement = "8x1";
+    odd.levels = {chip::LevelPreset::rs232, true, true};
+    saved.set_port_settings(" divný [port] ", odd);
     return saved;
 }
 
@@ -91,7 +104,9 @@ TEST(SettingsText, ADamagedFileFallsBackToDefaultsAndSaysWhere)
     Settings port_only;
     port_only.port = "COM2";
     Settings sim4_dsr;
-    sim4_dsr.set_port_settings("SIM4", {.dout = Input::dsr, .arrangement = {}});
+    settings::PortSettings dsr;
+    dsr.dout = Input::dsr;
+    sim4_dsr.set_port_settings("SIM4", dsr);
     Settings sim4_default;
     sim4_default.set_port_settings("SIM4", {});
     Settings seven_recent;

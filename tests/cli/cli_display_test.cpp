@@ -175,8 +175,11 @@ TEST(CliDisplay, ARunWithoutArrangementTakesThePortsRememberedOne)
 {
     const TempDir dir;
     settings::Settings kept;
-    kept.set_port_settings("SIM4", {.dout = chip::Input::cts, .arrangement = "2x2-serpentine"});
-    kept.set_port_settings("SIM3", {.dout = chip::Input::cts, .arrangement = "3x1,nahoru"});
+    for (const auto& [port, arrangement] : {std::pair{"SIM4", "2x2-serpentine"}, std::pair{"SIM3", "3x1,nahoru"}}) {
+        settings::PortSettings remembered;
+        remembered.arrangement = arrangement;
+        kept.set_port_settings(port, remembered);
+    }
     ASSERT_EQ(settings::Store(dir / "config" / "bodosvit" / "bodosvit.conf").save(kept), std::nullopt);
     const auto environment = testing_support::config_environment(dir / "config");
 
