@@ -64,6 +64,50 @@ int claim(const std::string& path)
     return fd;
 }
 
+struct Rate {
+    std::uint32_t baud;
+    speed_t speed;
+};
+constexpr Rate standard_rates[] = {{115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200},
+                                   {9600, B9600},     {4800, B4800},   {2400, B2400},   {1200, B1200},
+                                   {600, B600},       {300, B300},     {200, B200},     {150, B150},
+                                   {134, B134},       {110, B110},     {75, B75},       {50, B50}};
+
+// The speed code of a rate character_rate gave.
+speed_t speed_of(std::uint32_t rate)
+{
+    for (const Rate& standard : standard_rates)
+        if (standard.baud == rate)
+            return standard.speed;
+    return B9600;
+}
+
+ssize_t system_write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int system_drain(int fd) { return ::tcdrain(fd); }
+void system_wait(std::uint64_t ns)
+{
+    timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+// A USB adapter's frame or two beyond the character itself.
+constexpr std::uint64_t character_margin_ns = 3'000'000;
+
+// A tty left hung up (speed B0) opens with DTR and RTS down, and drivers raise both
+// when the speed leaves B0. That happens here, as part of the open, where the system
+// raises them on every other open; setting the character's rate in the middle of a
+// command then never makes a CLK edge.
+void leave_hang_up(int fd)
+{
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0 || ::cfgetospeed(&settings) != B0)
+        return;
+    ::cfsetospeed(&settings, B9600);
+    ::cfsetispeed(&settings, B9600);
+    ::tcsetattr(fd, TCSANOW, &settings);
+}
+
 class PosixTty final : public LineDevice {
 public:
     PosixTty(int fd, int claim_fd) : fd_(fd), claim_fd_(claim_fd) {}
@@ -98,60 +142,64 @@ public:
         return status;
     }
 
-    // The rate is set the first time (raw 8N1, nothing else about the tty touched), the
-    // byte written, and the wait covers the drivers whose tcdrain returns while the byte
-    // is still in the adapter: the character's own time plus a USB frame's margin.
+    // LOAD in the wiring without break. The link sends it only between CLK pulses, with
+    // CLK cleared, and the next line call comes only after this returns, so CLK never
+    // moves while the character is on the wire. A failed write or drain is a failed
+    // line call, as a refused ioctl is.
     bool send_zero_byte(std::uint32_t baud) override
     {
-        if (baud != baud_set_ && !set_rate(baud))
+        const std::uint32_t rate = character_rate(baud);
+        if (rate == 0 || (rate != rate_set_ && !set_rate(rate)))
             return false;
-        const unsigned char zero = 0;
-        if (::write(fd_, &zero, 1) != 1)
+        if (!write_zero())
             return false;
-        ::tcdrain(fd_);
-        const std::uint64_t wait_ns = 10 * zero_byte_pulse_ns(baud) / 9 + character_margin_ns;
-        timespec wait{static_cast<time_t>(wait_ns / 1'000'000'000), static_cast<long>(wait_ns % 1'000'000'000)};
-        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        int drained = 0;
+        while ((drained = drain_hook(fd_)) != 0 && errno == EINTR) {
         }
-        return true;
+        // ch341, pl2303 and cdc-acm report the byte sent while it is still in the chip.
+        wait_hook(character_wait_ns(rate));
+        return drained == 0;
     }
 
 private:
-    static constexpr std::uint64_t character_margin_ns = 2'000'000;
+    bool write_zero()
+    {
+        const unsigned char zero = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ssize_t written = 0;
+            while ((written = write_hook(fd_, &zero, 1)) < 0 && errno == EINTR) {
+            }
+            if (written == 1)
+                return true;
+            // The descriptor does not block: a full output queue waits for the wire once.
+            if (written >= 0 || errno != EAGAIN || drain_hook(fd_) != 0)
+                return false;
+        }
+        return false;
+    }
 
-    bool set_rate(std::uint32_t baud)
+    // Raw 8N1 at the rate, set once. Nothing here may move DTR or RTS: drivers raise or
+    // drop both only when the speed leaves or reaches B0 (never set here, and taken off
+    // at open), and hardware flow control would hand RTS to the driver and hold the
+    // byte back on CTS, where DOUT may be wired. HUPCL stays as it was: it acts at close.
+    bool set_rate(std::uint32_t rate)
     {
         termios settings{};
         if (::tcgetattr(fd_, &settings) != 0)
             return false;
         ::cfmakeraw(&settings);
-        settings.c_cflag |= CLOCAL | CREAD;
-        settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB);
-        const speed_t speed = speed_of(baud);
+        settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+        settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | CRTSCTS);
+        settings.c_cflag |= CS8 | CLOCAL | CREAD;
+        const speed_t speed = speed_of(rate);
         if (::cfsetospeed(&settings, speed) != 0 || ::cfsetispeed(&settings, speed) != 0 ||
             ::tcsetattr(fd_, TCSANOW, &settings) != 0)
             return false;
-        baud_set_ = baud;
+        rate_set_ = rate;
         return true;
     }
 
-    // The nearest standard rate at or below the one asked for.
-    static speed_t speed_of(std::uint32_t baud)
-    {
-        struct Rate {
-            std::uint32_t baud;
-            speed_t speed;
-        };
-        static constexpr Rate rates[] = {{115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200},
-                                         {9600, B9600},     {4800, B4800},   {2400, B2400},   {1200, B1200},
-                                         {600, B600},       {300, B300},     {150, B150},     {110, B110}};
-        for (const Rate& rate : rates)
-            if (baud >= rate.baud)
-                return rate.speed;
-        return B50;
-    }
-
-    std::uint32_t baud_set_ = 0;
+    std::uint32_t rate_set_ = 0;
 
     // A refused call (ENOTTY where the line does not exist, EIO, ENXIO or ENODEV once
     // the adapter is gone) only returns false: the caller notes the fault and goes on.
@@ -165,6 +213,24 @@ private:
 
 IoctlCall ioctl_hook = system_ioctl;
 CloseCall close_hook = system_close;
+WriteCall write_hook = system_write;
+DrainCall drain_hook = system_drain;
+WaitCall wait_hook = system_wait;
+
+std::uint32_t character_rate(std::uint32_t baud)
+{
+    if (baud == 0)
+        return 0;
+    for (const Rate& standard : standard_rates)
+        if (baud >= standard.baud)
+            return standard.baud;
+    return std::end(standard_rates)[-1].baud;
+}
+
+std::uint64_t character_wait_ns(std::uint32_t rate)
+{
+    return rate == 0 ? 0 : 10 * zero_byte_pulse_ns(rate) / 9 + character_margin_ns;
+}
 
 void set_console_list_path(std::string path) { console_list = std::move(path); }
 
@@ -220,6 +286,7 @@ Opened open_tty(const std::string& path)
         result.error = reason(error);
         return result;
     }
+    leave_hang_up(fd);
     result.device = std::make_unique<PosixTty>(fd, claim_fd);
     result.handle = fd;
     return result;

@@ -2,7 +2,11 @@
 // The POSIX serial backend's own knobs, for its tests.
 #include "port/line_device.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include <sys/types.h>
 
 namespace port::posix {
 
@@ -24,6 +28,23 @@ using IoctlCall = int (*)(int fd, unsigned long request, void* argument);
 using CloseCall = int (*)(int fd);
 extern IoctlCall ioctl_hook;
 extern CloseCall close_hook;
+// The character that makes LOAD in the wiring without break: its write, the wait until
+// the driver says it has left (tcdrain), and the wait on top for drivers that say so
+// early. A test's wait lets its own clock pass instead of sleeping.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+using DrainCall = int (*)(int fd);
+using WaitCall = void (*)(std::uint64_t ns);
+extern WriteCall write_hook;
+extern DrainCall drain_hook;
+extern WaitCall wait_hook;
+
+// The rate a character is sent at when `baud` is asked for: the nearest standard rate
+// at or below it (50 at the least; 0 for 0, which sends nothing).
+std::uint32_t character_rate(std::uint32_t baud);
+// How long the sender waits after the driver reports the character sent: the whole
+// character (start bit, eight data bits, stop bit) at that rate, and a margin for a
+// USB adapter that still holds it.
+std::uint64_t character_wait_ns(std::uint32_t rate);
 
 // The console named in the list that the path is, if any ("ttyS0").
 std::string active_console_named(const std::string& path);

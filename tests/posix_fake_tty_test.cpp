@@ -1,0 +1,261 @@
+// The POSIX backend driving a virtual chain through a fake tty: the backend's real code
+// (its ioctls, its character, its rate and its waits) against chips that judge every
+// edge, in both wirings and both level presets.
+#include "chain/commands.h"
+#include "chain/module_commands.h"
+#include "chip/registers.h"
+#include "port/device_posix.h"
+#include "port/port.h"
+#include "timing/clock.h"
+#include "timing/stepping_counter.h"
+#include "support/fake_tty.h"
+#include "support/pseudo_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::FakeTty;
+using testing_support::PseudoTerminal;
+
+// A port on the pseudo-terminal, its calls carried to `chain` by the fake; the chain's
+// open raises DTR and RTS, as Linux does.
+struct TtyBench {
+    explicit TtyBench(int modules, sim::AdapterKind adapter = sim::AdapterKind::rs232,
+                      chip::WiringKind wires = chip::WiringKind::standard)
+        : chain(modules)
+    {
+        chain.set_adapter(sim::adapter_of(adapter));
+        chain.set_wires(wires);
+        chain.set_system_edges(true);
+        clock.timer_init();
+    }
+
+    // Opened and its lines rested, as the program does; what the open's edges did is
+    // left out of what a test counts from then on.
+    bool open()
+    {
+        port.open_device(port::posix::open_tty(pty.path()));
+        port.rest_lines();
+        latched_at_open = chain.latches().size();
+        breaches_at_open = chain.violations().size();
+        return port.is_open();
+    }
+    std::size_t loads_since_open() const { return chain.latches().size() - latched_at_open; }
+    std::vector<sim::Violation> breaches_since_open() const
+    {
+        const auto all = chain.violations();
+        return {all.begin() + static_cast<std::ptrdiff_t>(breaches_at_open), all.end()};
+    }
+
+    PseudoTerminal pty;
+    timing::SteppingCounter counter{10'000'000, 0, 100};
+    timing::Clock clock{counter};
+    sim::VirtualChain chain;
+    FakeTty tty{chain, counter};
+    port::Port port{counter, nullptr};
+    std::size_t latched_at_open = 0;
+    std::size_t breaches_at_open = 0;
+};
+
+chip::Hookup hookup_for(sim::AdapterKind adapter, chip::WiringKind wires)
+{
+    chip::Hookup hookup;
+    hookup.wiring = chip::wiring_of(wires, chip::Input::cts);
+    hookup.levels.preset = adapter == sim::AdapterKind::ttl ? chip::LevelPreset::ttl : chip::LevelPreset::rs232;
+    return hookup;
+}
+
+TEST(PosixFakeTty, CommandsLandExactlyTheirWordsInEveryWiringAndLevel)
+{
+    const sim::AdapterKind adapters[] = {sim::AdapterKind::rs232, sim::AdapterKind::ttl};
+    const chip::WiringKind wirings[] = {chip::WiringKind::standard, chip::WiringKind::no_break};
+    constexpr std::uint8_t digit_2 = 0x5B;  // "5" in segments
+    constexpr chain::Word last_only{chip::reg::digit(7), 0x42};
+    for (const auto adapter : adapters)
+        for (const auto wires : wirings)
+            for (const int modules : {1, 4, 9}) {
+                SCOPED_TRACE(std::string(sim::adapter_name(adapter)) + ", " +
+                             std::string(chip::wiring_name(wires)) + ", " + std::to_string(modules) + " modules");
+                TtyBench bench(modules, adapter, wires);
+                ASSERT_TRUE(bench.open()) << bench.port.open_error();
+                chain::Link link(bench.port, bench.clock, nullptr, hookup_for(adapter, wires));
+                const auto n = static_cast<std::uint64_t>(modules);
+                // DISPLEJ ZAP, a digit in every module, then a word for the last module alone.
+                ASSERT_EQ(chain::run(link, [n](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, n); }),
+                          chain::Outcome::done);
+                ASSERT_EQ(chain::run(link, [n](chain::Link& l) { chain::broadcast(l, chip::reg::digit(2), digit_2, n); }),
+                          chain::Outcome::done);
+                ASSERT_EQ(chain::run(link, [n](chain::Link& l) { chain::write_module(l, n, n, last_only); }),
+                          chain::Outcome::done);
+                EXPECT_FALSE(bench.port.line_fault());
+
+                const sim::ChipChain chips = bench.chain.chips();
+                for (int m = 1; m <= modules; ++m) {
+                    SCOPED_TRACE("module " + std::to_string(m));
+                    std::array<std::uint8_t, 16> expected{};
+                    expected[chip::reg::shutdown] = 1;
+                    expected[chip::reg::digit(2)] = digit_2;
+                    if (m == modules)
+                        expected[last_only.address] = last_only.data;
+                    EXPECT_EQ(chips.module(m).registers, expected);
+                }
+                for (const auto& violation : bench.breaches_since_open())
+                    ADD_FAILURE() << sim::describe(violation);
+
+                // One load a word: LOAD's character in the wiring without break, RTS otherwise.
+                const auto loads = bench.loads_since_open();
+                EXPECT_EQ(loads, 2 * n + 1);
+                const FakeTty& tty = bench.tty;
+                EXPECT_EQ(tty.characters().size(), wires == chip::WiringKind::no_break ? loads : 0u);
+                EXPECT_EQ(tty.other_writes(), 0);
+                EXPECT_EQ(tty.characters_during_clk(), 0);
+                EXPECT_EQ(tty.calls_before_character_left(), 0);
+                for (const auto& character : tty.characters()) {
+                    EXPECT_EQ(character.rate, port::default_baud);
+                    EXPECT_EQ(character.settings.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t{CS8});
+                }
+            }
+}
+
+TEST(PosixFakeTty, TheCharacterGoesAtTheNearestStandardRateAndLeavesTheModemLinesAlone)
+{
+    struct Case {
+        std::uint32_t asked;
+        std::uint32_t sent;
+    };
+    const Case cases[] = {{9600, 9600},     {10000, 9600},    {19200, 19200}, {115200, 115200},
+                          {250000, 115200}, {1200, 1200},     {45, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        TtyBench bench(1);
+        // Settings another program left behind: hardware and software flow control, 7E2,
+        // HUPCL, some other rate.
+        {
+            const int fd = ::open(bench.pty.path().c_str(), O_RDWR | O_NOCTTY);
+            ASSERT_GE(fd, 0);
+            termios left{};
+            ASSERT_EQ(::tcgetattr(fd, &left), 0);
+            left.c_cflag = (left.c_cflag & ~tcflag_t{CSIZE}) | CS7 | PARENB | CSTOPB | CRTSCTS | HUPCL;
+            left.c_iflag |= IXON | IXOFF;
+            ::cfsetospeed(&left, B4800);
+            ::cfsetispeed(&left, B4800);
+            ASSERT_EQ(::tcsetattr(fd, TCSANOW, &left), 0);
+            ::close(fd);
+        }
+        auto opened = port::posix::open_tty(bench.pty.path());
+        ASSERT_NE(opened.device, nullptr) << opened.error;
+        const int modem_calls = bench.tty.modem_line_calls();
+        ASSERT_TRUE(opened.device->send_zero_byte(c.asked));
+        ASSERT_TRUE(opened.device->send_zero_byte(c.asked));
+
+        const FakeTty& tty = bench.tty;
+        ASSERT_EQ(tty.characters().size(), 2u);
+        EXPECT_EQ(tty.other_writes(), 0);
+        EXPECT_EQ(tty.modem_line_calls(), modem_calls) << "setting the rate moved DTR or RTS";
+        for (const auto& character : tty.characters()) {
+            EXPECT_EQ(character.rate, c.sent);
+            const termios& s = character.settings;
+            EXPECT_EQ(s.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t{CS8});
+            EXPECT_NE(s.c_cflag & HUPCL, 0u) << "HUPCL belongs to the close";
+            EXPECT_NE(s.c_cflag & CLOCAL, 0u);
+            EXPECT_EQ(s.c_iflag & (IXON | IXOFF), 0u);
+        }
+        // Each call waits at least the whole character, stop bit included.
+        EXPECT_GE(tty.waited_ns(), 2 * 10 * (1'000'000'000ull / c.sent));
+        EXPECT_EQ(tty.calls_before_character_left(), 0);
+    }
+    TtyBench bench(1);
+    auto opened = port::posix::open_tty(bench.pty.path());
+    ASSERT_NE(opened.device, nullptr) << opened.error;
+    EXPECT_FALSE(opened.device->send_zero_byte(0));
+    EXPECT_EQ(bench.tty.writes(), 0);
+}
+
+TEST(PosixFakeTty, AFailedWriteOrDrainIsAFailedLineCall)
+{
+    struct Case {
+        const char* what;
+        std::deque<int> write_errors;  // 0: nothing written
+        std::deque<int> drain_errors;
+        bool sent;
+        int writes;
+    };
+    const Case cases[] = {
+        {"adapter gone", {EIO}, {}, false, 1},
+        {"nothing written", {0}, {}, false, 1},
+        {"interrupted, then written", {EINTR}, {}, true, 2},
+        {"queue full once", {EAGAIN}, {}, true, 2},
+        {"queue full twice", {EAGAIN, EAGAIN}, {}, false, 2},
+        {"queue full, then the adapter gone", {EAGAIN}, {ENXIO}, false, 1},
+        {"drain fails", {}, {EIO}, false, 1},
+        {"drain interrupted", {}, {EINTR}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TtyBench bench(1);
+        ASSERT_TRUE(bench.open());
+        bench.tty.fail_writes(c.write_errors);
+        bench.tty.fail_drains(c.drain_errors);
+        EXPECT_EQ(bench.port.send_character(), c.sent);
+        EXPECT_EQ(bench.port.line_fault(), !c.sent);
+        EXPECT_EQ(bench.tty.writes(), c.writes);
+    }
+
+    // Mid-command: nothing latches, the command ends as a port failure, the lines rest.
+    TtyBench bench(4, sim::AdapterKind::rs232, chip::WiringKind::no_break);
+    ASSERT_TRUE(bench.open());
+    bench.tty.fail_writes({EIO});
+    chain::Link link(bench.port, bench.clock, nullptr, hookup_for(sim::AdapterKind::rs232, chip::WiringKind::no_break));
+    EXPECT_EQ(chain::run(link, [](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, 4); }),
+              chain::Outcome::port_failed);
+    EXPECT_EQ(bench.loads_since_open(), 0u);
+    EXPECT_EQ(bench.tty.writes(), 1);
+    const auto levels = bench.chain.levels();
+    EXPECT_FALSE(levels[chip::Line::clk]);
+    EXPECT_FALSE(levels[chip::Line::din]);
+    EXPECT_FALSE(levels[chip::Line::load]);
+}
+
+// Drivers raise DTR and RTS when the speed leaves B0: the open does it, where the
+// system raises them anyway, so that setting the character's rate never does.
+TEST(PosixTty, ATtyLeftHungUpGetsARateAtOpenAndAnyOtherRateIsKept)
+{
+    struct Case {
+        speed_t left;
+        speed_t after_open;
+    };
+    const Case cases[] = {{B0, B9600}, {B1200, B1200}, {B115200, B115200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FakeTty::rate_of(c.left));
+        PseudoTerminal pty;
+        ASSERT_FALSE(pty.path().empty()) << pty.error();
+        {
+            const int fd = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+            ASSERT_GE(fd, 0);
+            termios left{};
+            ASSERT_EQ(::tcgetattr(fd, &left), 0);
+            ::cfsetospeed(&left, c.left);
+            ::cfsetispeed(&left, c.left);
+            ASSERT_EQ(::tcsetattr(fd, TCSANOW, &left), 0);
+            ::close(fd);
+        }
+        const auto opened = port::posix::open_tty(pty.path());
+        ASSERT_NE(opened.device, nullptr) << opened.error;
+        termios now{};
+        ASSERT_EQ(::tcgetattr(static_cast<int>(opened.handle), &now), 0);
+        EXPECT_EQ(::cfgetospeed(&now), c.after_open);
+    }
+}
+
+}  // namespace
