@@ -1,3 +1,4 @@
+#include "port/comm_state_win32.h"
 #include "port/line_device.h"
 #include "port/system_error_text.h"
 
@@ -5,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace port {
@@ -12,7 +14,6 @@ namespace {
 
 // What the chain's wiring expects of the serial API; a header that numbered these
 // differently would clock, latch or feed data on the wrong line.
-static_assert(SETRTS == 3 && CLRRTS == 4, "RTS is LOAD");
 static_assert(SETDTR == 5 && CLRDTR == 6, "DTR is CLK");
 static_assert(SETBREAK == 8 && CLRBREAK == 9, "TXD in break is DIN");
 static_assert(MS_CTS_ON == ms_cts_on && MS_DSR_ON == ms_dsr_on && MS_RING_ON == ms_ring_on
@@ -27,13 +28,28 @@ static_assert(port_access == 0xC000'0000u && OPEN_EXISTING == 3);
 
 class Win32Port final : public LineDevice {
 public:
-    explicit Win32Port(HANDLE handle) : handle_(handle) {}
+    explicit Win32Port(HANDLE handle) : handle_(handle)
+    {
+        // A driver left handshaking with DTR or RTS would refuse the line calls and move
+        // the line by itself; it is given them back now, where the open raises them anyway.
+        DCB settings{};
+        if (read_settings(settings)) {
+            const DCB controlled = win32::under_program_control(settings);
+            if (!win32::same_settings(controlled, settings))
+                write_settings(controlled);
+        }
+    }
     ~Win32Port() override { CloseHandle(handle_); }
     Win32Port(const Win32Port&) = delete;
     Win32Port& operator=(const Win32Port&) = delete;
 
     bool set_dtr(bool on) override { return EscapeCommFunction(handle_, on ? SETDTR : CLRDTR) != 0; }
-    bool set_rts(bool on) override { return EscapeCommFunction(handle_, on ? SETRTS : CLRRTS) != 0; }
+    // Through the settings, not EscapeCommFunction: see win32::with_rts.
+    bool set_rts(bool on) override
+    {
+        DCB settings{};
+        return read_settings(settings) && write_settings(win32::with_rts(settings, on));
+    }
     bool set_break(bool on) override { return EscapeCommFunction(handle_, on ? SETBREAK : CLRBREAK) != 0; }
 
     std::optional<std::uint32_t> modem_status() override
@@ -44,41 +60,54 @@ public:
         return static_cast<std::uint32_t>(status);
     }
 
-    // The rate is set the first time; FlushFileBuffers returns once the driver has sent
+    // The format is set the first time; FlushFileBuffers returns once the driver has sent
     // the byte, and the character's own time is waited on top for adapters that report
-    // it sent while it is still in the chip.
+    // it sent while it is still in the chip. The link sends it only between CLK pulses.
     bool send_zero_byte(std::uint32_t baud) override
     {
-        if (baud != baud_set_ && !set_rate(baud))
+        if (baud == 0)
             return false;
+        if (baud != baud_set_) {
+            DCB settings{};
+            if (!read_settings(settings) || !write_settings(win32::for_character(settings, baud)))
+                return false;
+            baud_set_ = baud;
+        }
         const char zero = 0;
         DWORD written = 0;
         if (!WriteFile(handle_, &zero, 1, &written, nullptr) || written != 1)
             return false;
-        FlushFileBuffers(handle_);
-        const std::uint64_t wait_ms = (10 * zero_byte_pulse_ns(baud) / 9) / 1'000'000 + 2;
+        const bool flushed = FlushFileBuffers(handle_) != 0;
+        const std::uint64_t wait_ms = (10 * zero_byte_pulse_ns(baud) / 9 + 999'999) / 1'000'000 + 3;
         Sleep(static_cast<DWORD>(wait_ms));
-        return true;
+        return flushed;
     }
 
 private:
-    bool set_rate(std::uint32_t baud)
+    // The settings as this port last wrote them, read from the port the first time.
+    bool read_settings(DCB& settings)
     {
-        DCB settings{};
-        settings.DCBlength = sizeof settings;
-        if (!GetCommState(handle_, &settings))
-            return false;
-        settings.BaudRate = baud;
-        settings.ByteSize = 8;
-        settings.Parity = NOPARITY;
-        settings.StopBits = ONESTOPBIT;
+        if (!settings_) {
+            DCB read{};
+            read.DCBlength = sizeof read;
+            if (!GetCommState(handle_, &read))
+                return false;
+            settings_ = read;
+        }
+        settings = *settings_;
+        return true;
+    }
+
+    bool write_settings(DCB settings)
+    {
         if (!SetCommState(handle_, &settings))
             return false;
-        baud_set_ = baud;
+        settings_ = settings;
         return true;
     }
 
     HANDLE handle_;
+    std::optional<DCB> settings_;
     std::uint32_t baud_set_ = 0;
 };
 
