@@ -76,12 +76,13 @@ chip::Hookup hookup_for(sim::AdapterKind adapter, chip::WiringKind wires)
     return hookup;
 }
 
+constexpr std::uint8_t digit_2 = 0x5B;  // "5" in segments
+constexpr chain::Word last_only{chip::reg::digit(7), 0x42};
+
 TEST(PosixFakeTty, CommandsLandExactlyTheirWordsInEveryWiringAndLevel)
 {
     const sim::AdapterKind adapters[] = {sim::AdapterKind::rs232, sim::AdapterKind::ttl};
     const chip::WiringKind wirings[] = {chip::WiringKind::standard, chip::WiringKind::no_break};
-    constexpr std::uint8_t digit_2 = 0x5B;  // "5" in segments
-    constexpr chain::Word last_only{chip::reg::digit(7), 0x42};
     for (const auto adapter : adapters)
         for (const auto wires : wirings)
             for (const int modules : {1, 4, 9}) {
@@ -126,6 +127,33 @@ TEST(PosixFakeTty, CommandsLandExactlyTheirWordsInEveryWiringAndLevel)
                     EXPECT_EQ(character.settings.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t{CS8});
                 }
             }
+}
+
+// Linux raises DTR and RTS when the tty opens and drops them when it closes (HUPCL):
+// the edges the program does not choose reach the chips through the fake as well.
+TEST(PosixFakeTty, OpeningRaisesDtrAndRtsAndClosingDropsThem)
+{
+    for (const auto adapter : {sim::AdapterKind::rs232, sim::AdapterKind::ttl})
+        for (const auto wires : {chip::WiringKind::standard, chip::WiringKind::no_break}) {
+            SCOPED_TRACE(std::string(sim::adapter_name(adapter)) + ", " + std::string(chip::wiring_name(wires)));
+            TtyBench bench(1, adapter, wires);
+            const bool set_is_high = !sim::adapter_of(adapter).inverted_outputs;
+            const chip::Wiring wiring = chip::wiring_of(wires, chip::Input::cts);
+            const auto pin_of = [&wiring](chip::Output line) {
+                return line == wiring.clk ? chip::Line::clk : line == wiring.din ? chip::Line::din : chip::Line::load;
+            };
+            bench.port.open_device(port::posix::open_tty(bench.pty.path()));
+            ASSERT_TRUE(bench.port.is_open()) << bench.port.open_error();
+            auto levels = bench.chain.levels();
+            EXPECT_EQ(levels[pin_of(chip::Output::dtr)], set_is_high);
+            EXPECT_EQ(levels[pin_of(chip::Output::rts)], set_is_high);
+            EXPECT_EQ(levels[pin_of(chip::Output::txd)], !set_is_high) << "TXD idles out of break";
+            bench.port.com_close();
+            levels = bench.chain.levels();
+            EXPECT_EQ(levels[pin_of(chip::Output::dtr)], !set_is_high);
+            EXPECT_EQ(levels[pin_of(chip::Output::rts)], !set_is_high);
+            EXPECT_FALSE(bench.chain.is_open());
+        }
 }
 
 TEST(PosixFakeTty, TheCharacterGoesAtTheNearestStandardRateAndLeavesTheModemLinesAlone)
