@@ -5,6 +5,8 @@
 #include "port/system_error_text.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,7 @@ int system_ioctl(int fd, unsigned long request, void* argument) { return ::ioctl
 int system_close(int fd) { return ::close(fd); }
 
 std::string console_list = "/sys/class/tty/console/active";
+std::string tty_class = "/sys/class/tty";
 
 std::string reason(int error) { return errno_text(error); }
 
@@ -110,7 +113,10 @@ void leave_hang_up(int fd)
 
 class PosixTty final : public LineDevice {
 public:
-    PosixTty(int fd, int claim_fd) : fd_(fd), claim_fd_(claim_fd) {}
+    PosixTty(int fd, int claim_fd, bool drain_reaches_wire)
+        : fd_(fd), claim_fd_(claim_fd), drain_reaches_wire_(drain_reaches_wire)
+    {
+    }
     // The exclusive flag belongs to the tty, not to this descriptor: it would outlive the
     // close wherever the tty does (a pseudo-terminal whose master stays open) and keep
     // other users out. Closed exactly once, even when the adapter is gone and close
@@ -156,8 +162,10 @@ public:
         int drained = 0;
         while ((drained = drain_hook(fd_)) != 0 && errno == EINTR) {
         }
-        // ch341, pl2303 and cdc-acm report the byte sent while it is still in the chip.
-        wait_hook(character_wait_ns(rate));
+        // Others (ch341, pl2303, cdc-acm, any not known) may report the byte sent while
+        // it is still in the chip.
+        if (!drain_reaches_wire_)
+            wait_hook(character_wait_ns(rate));
         return drained == 0;
     }
 
@@ -207,6 +215,7 @@ private:
 
     int fd_;
     int claim_fd_;
+    bool drain_reaches_wire_;
 };
 
 }  // namespace
@@ -233,6 +242,33 @@ std::uint64_t character_wait_ns(std::uint32_t rate)
 }
 
 void set_console_list_path(std::string path) { console_list = std::move(path); }
+
+void set_tty_class_path(std::string path) { tty_class = std::move(path); }
+
+std::string tty_driver(const std::string& path)
+{
+    std::string device = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        device = resolved;
+        std::free(resolved);
+    }
+    const std::string link = tty_class + "/" + base_name(device) + "/device/driver";
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return {};
+    return base_name(std::string(target, static_cast<std::size_t>(length)));
+}
+
+bool drain_reaches_wire(const std::string& driver)
+{
+    // The motherboard UART (serial8250, or "serial" on a PCI card) reports the transmitter
+    // empty; ftdi_sio and cp210x ask the chip.
+    for (const char* known : {"serial8250", "serial", "ftdi_sio", "cp210x"})
+        if (driver == known)
+            return true;
+    return false;
+}
 
 void set_lock_directory(std::string path) { lock_directory = std::move(path); }
 
@@ -287,7 +323,7 @@ Opened open_tty(const std::string& path)
         return result;
     }
     leave_hang_up(fd);
-    result.device = std::make_unique<PosixTty>(fd, claim_fd);
+    result.device = std::make_unique<PosixTty>(fd, claim_fd, drain_reaches_wire(tty_driver(path)));
     result.handle = fd;
     return result;
 }

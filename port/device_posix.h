@@ -38,12 +38,22 @@ extern WriteCall write_hook;
 extern DrainCall drain_hook;
 extern WaitCall wait_hook;
 
+// Where the kernel's ttys are listed, each with its device's driver
+// ("/sys/class/tty").
+void set_tty_class_path(std::string path);
+// The kernel driver behind a tty ("ftdi_sio", "ch341-uart"), found through its device
+// path, links followed; empty when it cannot be told.
+std::string tty_driver(const std::string& path);
+// Whether that driver's tcdrain returns only once the last byte has left the wire, so
+// that no wait is needed on top; false for a driver not known to.
+bool drain_reaches_wire(const std::string& driver);
+
 // The rate a character is sent at when `baud` is asked for: the nearest standard rate
 // at or below it (50 at the least; 0 for 0, which sends nothing).
 std::uint32_t character_rate(std::uint32_t baud);
-// How long the sender waits after the driver reports the character sent: the whole
-// character (start bit, eight data bits, stop bit) at that rate, and a margin for a
-// USB adapter that still holds it.
+// How long the sender waits after a driver not known to drain to the wire reports the
+// character sent: the whole character (start bit, eight data bits, stop bit) at that
+// rate, and a margin for a USB adapter that still holds it.
 std::uint64_t character_wait_ns(std::uint32_t rate);
 
 // The console named in the list that the path is, if any ("ttyS0").

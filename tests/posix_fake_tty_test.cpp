@@ -10,12 +10,14 @@
 #include "timing/stepping_counter.h"
 #include "support/fake_tty.h"
 #include "support/pseudo_terminal.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,75 @@ TEST(PosixFakeTty, AFailedWriteOrDrainIsAFailedLineCall)
     EXPECT_FALSE(levels[chip::Line::clk]);
     EXPECT_FALSE(levels[chip::Line::din]);
     EXPECT_FALSE(levels[chip::Line::load]);
+}
+
+// A tty class folder of the test's own, where each device names its driver.
+class PosixTtyDriver : public testing_support::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        port::posix::set_tty_class_path(folder.string());
+    }
+    void TearDown() override
+    {
+        port::posix::set_tty_class_path("/sys/class/tty");
+        TempFolderTest::TearDown();
+    }
+    void list(const std::string& device_path, const std::string& driver)
+    {
+        const auto entry = folder / std::filesystem::path(device_path).filename() / "device";
+        std::filesystem::create_directories(entry);
+        std::filesystem::remove(entry / "driver");
+        std::filesystem::create_symlink("../../../bus/usb-serial/drivers/" + driver, entry / "driver");
+    }
+};
+
+TEST_F(PosixTtyDriver, TheDriverIsFoundThroughLinksToTheDevice)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.path().empty()) << pty.error();
+    list(pty.path(), "ch341-uart");
+    EXPECT_EQ(port::posix::tty_driver(pty.path()), "ch341-uart");
+    const auto by_id = folder / "usb-1a86_USB_Serial-if00-port0";
+    std::filesystem::create_symlink(pty.path(), by_id);
+    EXPECT_EQ(port::posix::tty_driver(by_id.string()), "ch341-uart");
+    EXPECT_EQ(port::posix::tty_driver("/dev/bodosvit-no-such-port"), "");
+
+    struct Case {
+        const char* driver;
+        bool reaches_wire;
+    };
+    const Case cases[] = {{"serial8250", true}, {"serial", true},   {"ftdi_sio", true}, {"cp210x", true},
+                          {"ch341-uart", false}, {"pl2303", false}, {"cdc_acm", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(port::posix::drain_reaches_wire(c.driver), c.reaches_wire) << c.driver;
+}
+
+// A driver whose tcdrain waits for the wire needs no wait on top; any other gets the
+// whole character and a margin. Either way no line call comes before the stop bit left.
+TEST_F(PosixTtyDriver, OnlyADriverThatDrainsToTheWireGoesWithoutTheWaitOnTop)
+{
+    for (const char* driver : {"ftdi_sio", "ch341-uart"}) {
+        SCOPED_TRACE(driver);
+        const bool to_the_wire = port::posix::drain_reaches_wire(driver);
+        TtyBench bench(4, sim::AdapterKind::ttl, chip::WiringKind::no_break);
+        list(bench.pty.path(), driver);
+        bench.tty.drain_to_the_wire(to_the_wire);
+        ASSERT_TRUE(bench.open());
+        chain::Link link(bench.port, bench.clock, nullptr,
+                         hookup_for(sim::AdapterKind::ttl, chip::WiringKind::no_break));
+        ASSERT_EQ(chain::run(link, [](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, 4); }),
+                  chain::Outcome::done);
+        for (int m = 1; m <= 4; ++m)
+            EXPECT_FALSE(bench.chain.chips().module(m).in_shutdown()) << "module " << m;
+        EXPECT_EQ(bench.tty.calls_before_character_left(), 0);
+        ASSERT_EQ(bench.tty.characters().size(), 4u);
+        if (to_the_wire)
+            EXPECT_EQ(bench.tty.waited_ns(), 0u);
+        else
+            EXPECT_GE(bench.tty.waited_ns(), 4 * port::posix::character_wait_ns(port::default_baud));
+    }
 }
 
 // Drivers raise DTR and RTS when the speed leaves B0: the open does it, where the

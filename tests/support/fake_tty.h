@@ -7,8 +7,8 @@
 // decides the levels at the pins (a TTL one inverts every line), its line-call time
 // passes on the counter, and claiming the tty opens the chain, so that with the
 // system's edges on the open raises DTR and RTS as Linux does. tcdrain returns at once,
-// as on the drivers that report a byte sent while the chip still holds it: the
-// backend's own wait must cover the character.
+// as on the drivers that report a byte sent while the chip still holds it (the
+// backend's own wait must cover the character), unless told to wait for the wire.
 #include "port/device_posix.h"
 #include "sim/virtual_chain.h"
 #include "timing/stepping_counter.h"
@@ -46,6 +46,9 @@ public:
     FakeTty(const FakeTty&) = delete;
     FakeTty& operator=(const FakeTty&) = delete;
 
+    // tcdrain returns once the last character's stop bit has left, as on 8250, ftdi_sio
+    // and cp210x.
+    void drain_to_the_wire(bool on) { drain_to_the_wire_ = on; }
     // The next writes fail with these errors, one each, in order (0: nothing written).
     void fail_writes(std::deque<int> errors) { write_errors_ = std::move(errors); }
     // The next drains fail with these errors, one each, in order.
@@ -93,7 +96,10 @@ private:
         if (now() < character_leaves_ns_)
             ++calls_before_character_left_;
     }
-    void pass(std::uint64_t ns) { counter_.advance(ns * counter_.frequency_hz() / 1'000'000'000); }
+    void pass(std::uint64_t ns)
+    {
+        counter_.advance((ns * counter_.frequency_hz() + 999'999'999) / 1'000'000'000);
+    }
 
     int drive(chip::Output line, bool set)
     {
@@ -190,6 +196,8 @@ private:
     int drained()
     {
         ++drains_;
+        if (drain_to_the_wire_ && now() < character_leaves_ns_)
+            pass(character_leaves_ns_ - now());
         if (drain_errors_.empty())
             return 0;
         errno = drain_errors_.front();
@@ -222,6 +230,7 @@ private:
     std::deque<int> write_errors_;
     std::deque<int> drain_errors_;
     std::vector<Character> characters_;
+    bool drain_to_the_wire_ = false;
     bool dtr_set_ = false;
     bool rts_set_ = false;
     std::uint64_t character_leaves_ns_ = 0;
