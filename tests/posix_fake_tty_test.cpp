@@ -78,6 +78,21 @@ chip::Hookup hookup_for(sim::AdapterKind adapter, chip::WiringKind wires)
     return hookup;
 }
 
+// Settings another program leaves on the tty before this one opens it.
+template <class Change> bool leave_settings(const std::string& path, Change change)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios left{};
+    bool set = fd >= 0 && ::tcgetattr(fd, &left) == 0;
+    if (set) {
+        change(left);
+        set = ::tcsetattr(fd, TCSANOW, &left) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
 constexpr std::uint8_t digit_2 = 0x5B;  // "5" in segments
 constexpr chain::Word last_only{chip::reg::digit(7), 0x42};
 
@@ -171,18 +186,12 @@ TEST(PosixFakeTty, TheCharacterGoesAtTheNearestStandardRateAndLeavesTheModemLine
         TtyBench bench(1);
         // Settings another program left behind: hardware and software flow control, 7E2,
         // HUPCL, some other rate.
-        {
-            const int fd = ::open(bench.pty.path().c_str(), O_RDWR | O_NOCTTY);
-            ASSERT_GE(fd, 0);
-            termios left{};
-            ASSERT_EQ(::tcgetattr(fd, &left), 0);
+        ASSERT_TRUE(leave_settings(bench.pty.path(), [](termios& left) {
             left.c_cflag = (left.c_cflag & ~tcflag_t{CSIZE}) | CS7 | PARENB | CSTOPB | CRTSCTS | HUPCL;
             left.c_iflag |= IXON | IXOFF;
             ::cfsetospeed(&left, B4800);
             ::cfsetispeed(&left, B4800);
-            ASSERT_EQ(::tcsetattr(fd, TCSANOW, &left), 0);
-            ::close(fd);
-        }
+        }));
         auto opened = port::posix::open_tty(bench.pty.path());
         ASSERT_NE(opened.device, nullptr) << opened.error;
         const int modem_calls = bench.tty.modem_line_calls();
@@ -339,16 +348,10 @@ TEST(PosixTty, ATtyLeftHungUpGetsARateAtOpenAndAnyOtherRateIsKept)
         SCOPED_TRACE(FakeTty::rate_of(c.left));
         PseudoTerminal pty;
         ASSERT_FALSE(pty.path().empty()) << pty.error();
-        {
-            const int fd = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
-            ASSERT_GE(fd, 0);
-            termios left{};
-            ASSERT_EQ(::tcgetattr(fd, &left), 0);
+        ASSERT_TRUE(leave_settings(pty.path(), [&c](termios& left) {
             ::cfsetospeed(&left, c.left);
             ::cfsetispeed(&left, c.left);
-            ASSERT_EQ(::tcsetattr(fd, TCSANOW, &left), 0);
-            ::close(fd);
-        }
+        }));
         const auto opened = port::posix::open_tty(pty.path());
         ASSERT_NE(opened.device, nullptr) << opened.error;
         termios now{};
