@@ -146,6 +146,26 @@ TEST(PosixFakeTty, CommandsLandExactlyTheirWordsInEveryWiringAndLevel)
             }
 }
 
+// A TTL adapter driven with RS-232 levels: every data bit reaches the chips inverted,
+// DISPLEJ ZAP (0C01) lands as F3FE, and nothing refuses it.
+TEST(PosixFakeTty, ATtlAdapterDrivenAtRs232LevelsLandsEveryBitInverted)
+{
+    for (const auto wires : {chip::WiringKind::standard, chip::WiringKind::no_break}) {
+        SCOPED_TRACE(chip::wiring_name(wires));
+        TtyBench bench(4, sim::AdapterKind::ttl, wires);
+        ASSERT_TRUE(bench.open());
+        chain::Link link(bench.port, bench.clock, nullptr, hookup_for(sim::AdapterKind::rs232, wires));
+        ASSERT_EQ(chain::run(link, [](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, 4); }),
+                  chain::Outcome::done);
+        EXPECT_FALSE(bench.port.line_fault());
+        for (int m = 1; m <= 4; ++m) {
+            const sim::Max7219 chip = bench.chain.chips().module(m);
+            EXPECT_TRUE(chip.in_shutdown()) << "module " << m;
+            EXPECT_EQ(chip.digit(2), 0xFE) << "module " << m;
+        }
+    }
+}
+
 // Linux raises DTR and RTS when the tty opens and drops them when it closes (HUPCL):
 // the edges the program does not choose reach the chips through the fake as well.
 TEST(PosixFakeTty, OpeningRaisesDtrAndRtsAndClosingDropsThem)
