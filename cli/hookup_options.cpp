@@ -43,6 +43,13 @@ settings::PortSettings HookupOptions::unless_given(settings::PortSettings port) 
     return port;
 }
 
+CLI::Validator wiring_names()
+{
+    return one_of({std::string(chip::wiring_name(chip::WiringKind::standard)),
+                   std::string(chip::wiring_name(chip::WiringKind::no_break))},
+                  "standard nebo no-break");
+}
+
 void add_hookup_options(CLI::App& app, HookupOptions& options)
 {
     const std::string group = "ZAPOJENÍ PORTU (jinak platí zapamatované pro port, pak výchozí)";
@@ -53,7 +60,7 @@ void add_hookup_options(CLI::App& app, HookupOptions& options)
            "rychlostí portu je jeden pulz LOAD).")
         ->type_name("ZAPOJENÍ")
         ->group(group)
-        ->check(one_of({"standard", "no-break"}, "standard nebo no-break"));
+        ->check(wiring_names());
     app.add_option_function<std::string>(
            "--levels", [&options](const std::string& text) { options.preset = chip::preset_named(text); },
            "Úrovně linek: rs232 (nastavená linka je u čipu vysoko: port na základní desce; výchozí), nebo ttl "

@@ -6,14 +6,21 @@
 #include "chip/lines.h"
 #include "settings/settings.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
+class Validator;
 }
 
 namespace cli {
+
+// They hold for a whole run, so a script's line cannot give them.
+inline constexpr std::array<std::string_view, 5> hookup_option_names = {"--wiring", "--levels", "--invert",
+                                                                       "--input", "--timing"};
 
 // What the options said, only those given.
 struct HookupOptions {
@@ -28,6 +35,9 @@ struct HookupOptions {
     // `port` with what was given put back to the defaults: what the rest owes to `port`.
     settings::PortSettings unless_given(settings::PortSettings port) const;
 };
+
+// "standard" or "no-break", for --wiring and the virtual bench's --sim-wiring.
+CLI::Validator wiring_names();
 
 // Adds the options to `app`, in a group of their own; parsing fills `options`.
 void add_hookup_options(CLI::App& app, HookupOptions& options);

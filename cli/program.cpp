@@ -215,7 +215,7 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
            "liší od --wiring, řetězec dostane nesmysly, jako by je dostal skutečný.")
         ->type_name("ZAPOJENÍ")
         ->group(sim_group)
-        ->check(one_of({"standard", "no-break"}, "standard nebo no-break"));
+        ->check(wiring_names());
     app.add_option("--vcd", settings.vcd_path,
                    "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave), s DOUT, je-li zapojen "
                    "(--sim-input).")

@@ -386,6 +386,9 @@ TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
         {"scan\nwrite --module 1 \"1 2\n", 2, "neukončené uvozovky", registers_line(1, {"B:07"}, "VYPNUTO") +
                                                                          registers_line(2, {"B:07"}, "VYPNUTO")},
         {"run other.txt\n", 1, "neznámý příkaz: run", ""},
+        {"scan\nselftest --input dsr\n", 2,
+         "nečekané argumenty: --input dsr (--input platí pro celý běh: patří na příkazovou řádku před run)",
+         registers_line(1, {"B:07"}, "VYPNUTO") + registers_line(2, {"B:07"}, "VYPNUTO")},
         {"--port SIM1 on\n", 1, "neznámý příkaz: --port", ""},
     };
     TempDir dir;
