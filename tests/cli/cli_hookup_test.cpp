@@ -130,6 +130,7 @@ TEST(CliHookup, RememberedSettingsApplyUnlessAnOptionSaysOtherwise)
     settings::Settings kept;
     settings::PortSettings ttl;
     ttl.levels.preset = chip::LevelPreset::ttl;
+    ttl.timing = {250, 2000};
     kept.set_port_settings("SIM2", ttl);
     ASSERT_EQ(settings::Store(dir / "config" / "bodosvit" / "bodosvit.conf").save(kept), std::nullopt);
     const auto environment = testing_support::config_environment(dir / "config");
@@ -137,25 +138,25 @@ TEST(CliHookup, RememberedSettingsApplyUnlessAnOptionSaysOtherwise)
     struct Case {
         std::vector<std::string> options;
         bool lands;
-        std::string said;  // stderr, whole
+        std::string in_force;  // after "bodosvit-cli: SIM2: platí "
     };
     const Case cases[] = {
-        {{"--sim-adapter", "ttl"}, true, "bodosvit-cli: SIM2: platí zapamatované pro port: --levels ttl\n"},
-        {{"--sim-adapter", "ttl", "--levels", "rs232"}, false, ""},
-        {{"--sim-adapter", "ttl", "--timing", "fastest"},
+        {{"--sim-adapter", "ttl"}, true, "zapamatované pro port: --levels ttl --timing 250,2000"},
+        {{"--sim-adapter", "ttl", "--levels", "rs232"}, false, "zapamatované pro port: --timing 250,2000"},
+        {{"--sim-adapter", "ttl", "--timing", "100"},
          true,
-         "bodosvit-cli: SIM2: platí --levels ttl --timing fastest (z toho zapamatované pro port: --levels ttl)\n"},
+         "--levels ttl --timing 100,2000 (z toho zapamatované pro port: --levels ttl)"},
         {{"--sim-adapter", "ttl", "--invert", "din"},
          false,
-         "bodosvit-cli: SIM2: platí --levels ttl --invert din (z toho zapamatované pro port: --levels ttl)\n"},
-        {{"--sim-adapter", "ideal"}, false, "bodosvit-cli: SIM2: platí zapamatované pro port: --levels ttl\n"},
+         "--levels ttl --invert din --timing 250,2000 (z toho zapamatované pro port: --levels ttl --timing 250,2000)"},
+        {{"--sim-adapter", "ideal"}, false, "zapamatované pro port: --levels ttl --timing 250,2000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.options));
         const Ended ended = run_script(c.options, environment);
         EXPECT_EQ(ended.exit_code, cli::exit_code::done) << ended.err;
         EXPECT_EQ(ended.out == landed, c.lands) << ended.out;
-        EXPECT_EQ(ended.err, c.said);
+        EXPECT_EQ(ended.err, "bodosvit-cli: SIM2: platí " + c.in_force + "\n");
     }
     // Another port remembers nothing.
     const Ended other = run_cli({"--port", "SIM3", "--sim-fast", "--sim-adapter", "ttl", "on"}, {}, environment);
