@@ -5,7 +5,8 @@
 #include "cli/exit_codes.h"
 #include "cli/help_format.h"
 #include "cli/registry.h"
-#include "cli/remembered_arrangement.h"
+#include "cli/hookup_options.h"
+#include "cli/remembered_port.h"
 #include "cli/usage_errors.h"
 #include "cli/validators.h"
 #include "port/device_names.h"
@@ -41,13 +42,15 @@ const char* const footer =
     "  bodosvit-cli --port SIM4 --sim-fast --show=digits,registers run prikazy.txt\n"
     "  bodosvit-cli --port USB0 --modules 4 pattern srdce.txt --module 3 --rotate 90\n"
     "  bodosvit-cli --port USB0 --modules 4 selftest\n"
+    "  bodosvit-cli --port USB0 --levels ttl --wiring no-break --input dsr --remember\n"
     "  bodosvit-cli --port SIM2 --vcd prubeh.vcd test on";
 
 // Virtual-port options on a real port are a mistake worth saying, not ignoring.
 std::string misplaced_sim_option(const CLI::App& app)
 {
     for (const char* option :
-         {"--sim-modules", "--sim-fast", "--sim-power-cycle", "--sim-unplug-after", "--sim-adapter", "--sim-input", "--vcd", "--show"})
+         {"--sim-modules", "--sim-fast", "--sim-power-cycle", "--sim-unplug-after", "--sim-adapter", "--sim-input", "--sim-wiring", "--vcd",
+          "--show"})
         if (app.count(option) > 0)
             return option;
     return {};
@@ -153,6 +156,15 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
             ""));
     app.add_flag("--progress", settings.progress, "Během příkazu vypisuje na chybový výstup odeslaná slova.");
 
+    HookupOptions hookup;
+    add_hookup_options(app, hookup);
+    bool remember = false;
+    app.add_flag("--remember", remember,
+                 "Zapamatuje pro port zadané --wiring, --levels, --invert, --input, --timing a --arrangement "
+                 "(v souboru nastavení, který sdílí s panelem) hned, ještě před příkazem; příkaz není nutný. Bez "
+                 "--remember platí volby jen pro tento běh a nic se neukládá.")
+        ->group("ZAPOJENÍ PORTU (jinak platí zapamatované pro port, pak výchozí)");
+
     const std::string sim_group = "VIRTUÁLNÍ PORT (jen SIM1–SIM9)";
     app.add_option("--sim-modules", sim_modules,
                    "Délka virtuálního řetězce, 1–" + std::to_string(sim::VirtualChain::max_modules) +
@@ -197,6 +209,13 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
                 return chip::input_named(text) ? "" : "čekám cts, dsr, dcd, ri nebo none, ne \"" + text + "\"";
             },
             ""));
+    app.add_option_function<std::string>(
+           "--sim-wiring", [&settings](const std::string& text) { settings.sim_wiring = chip::wiring_named(text); },
+           "Jak je virtuální řetězec připájen k portu: standard (výchozí) nebo no-break, jako --wiring. Když se "
+           "liší od --wiring, řetězec dostane nesmysly, jako by je dostal skutečný.")
+        ->type_name("ZAPOJENÍ")
+        ->group(sim_group)
+        ->check(wiring_names());
     app.add_option("--vcd", settings.vcd_path,
                    "Uloží průběh linek celého běhu jako VCD (sigrok, PulseView, GTKWave), s DOUT, je-li zapojen "
                    "(--sim-input).")
@@ -239,7 +258,7 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
                     << several_hint(app, arguments) << help_hint(app) << '\n';
         return exit_code::usage;
     }
-    if (actions.empty() && app.count("--show") == 0) {
+    if (actions.empty() && app.count("--show") == 0 && !remember) {
         streams.err << program_name << ": chybí příkaz (" << subcommand_list(Place::command_line) << ")\n"
                     << help_hint(app) << '\n';
         return exit_code::usage;
@@ -253,10 +272,14 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
         settings.sim_unplug_after = unplug_after;
     if (app.count("--show"))
         settings.show = *parse_views(show);
+    // Options given win over what the port remembers, each on its own.
+    const settings::PortSettings remembered = remembered_port(settings::default_file(), settings.port);
+    settings.hookup = hookup.over(remembered).hookup();
+    settings.hookup_remembered = hookup_options_text(hookup.unless_given(remembered).hookup());
     if (app.count("--arrangement"))
         settings.arrangement = std::get<chain::Arrangement>(chain::parse_arrangement(arrangement));
     else
-        settings.arrangement = remembered_arrangement(settings::default_file(), settings.port, streams.err);
+        settings.arrangement = remembered_arrangement(remembered, settings.port, streams.err);
     if (app.count("--sim-adapter"))
         settings.sim_adapter = sim::adapter_named(sim_adapter);
     if (app.count("--sim-input"))
@@ -267,6 +290,22 @@ int run_program(const std::vector<std::string>& arguments, Streams streams, Stop
                         << settings.port << '\n';
             return exit_code::usage;
         }
+    }
+
+    if (remember) {
+        if (settings.port.empty()) {
+            streams.err << program_name << ": --remember: chybí --port, pro který si nastavení zapamatovat\n";
+            return exit_code::usage;
+        }
+        settings::PortSettings kept = hookup.over(remembered);
+        if (app.count("--arrangement"))
+            kept.arrangement = chain::arrangement_text(*settings.arrangement);
+        if (const auto failed = remember_port(settings::default_file(), settings.port, kept)) {
+            streams.err << program_name << ": " << settings.port << ": NASTAVENÍ NELZE ULOŽIT: " << *failed << '\n';
+            return exit_code::file_error;
+        }
+        if (actions.empty() && app.count("--show") == 0)
+            return exit_code::done;
     }
 
     Session session(std::move(settings), streams, stop);

@@ -1,6 +1,7 @@
 #include "cli/registry.h"
 
 #include "cli/help_format.h"
+#include "cli/hookup_options.h"
 #include "cli/session.h"
 #include "cli/usage_errors.h"
 
@@ -104,6 +105,13 @@ ScriptLine parse_script_line(const std::vector<std::string>& words)
     } catch (const CLI::ParseError& error) {
         parsed.action = nullptr;
         parsed.error = usage_message(error, line_app, words);
+        for (const std::string& word : words)
+            if (std::find(hookup_option_names.begin(), hookup_option_names.end(), word.substr(0, word.find('='))) !=
+                hookup_option_names.end()) {
+                parsed.error += " (" + word.substr(0, word.find('=')) +
+                                " platí pro celý běh: patří na příkazovou řádku před run)";
+                break;
+            }
     }
     return parsed;
 }

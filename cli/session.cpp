@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/exit_codes.h"
+#include "cli/hookup_options.h"
 #include "cli/system.h"
 #include "port/device_names.h"
 #include "sim/vcd.h"
@@ -202,9 +203,28 @@ int Session::open()
                 chain.set_adapter(sim::adapter_of(*settings_.sim_adapter));
             if (settings_.sim_input)
                 chain.set_dout_wired(*settings_.sim_input);
+            if (settings_.sim_wiring)
+                chain.set_wires(*settings_.sim_wiring);
         });
     }
+    say_hookup();
     return exit_code::done;
+}
+
+void Session::say_hookup()
+{
+    const std::string in_force = hookup_options_text(settings_.hookup);
+    if (in_force.empty())
+        return;
+    const std::string& remembered = settings_.hookup_remembered;
+    streams_.err << program_name << ": " << settings_.port << ": platí ";
+    if (remembered == in_force)
+        streams_.err << "zapamatované pro port: " << in_force << '\n';
+    else if (remembered.empty())
+        streams_.err << in_force << '\n';
+    else
+        streams_.err << in_force << " (z toho zapamatované pro port: " << remembered << ")\n";
+    streams_.err.flush();
 }
 
 void Session::collect_record()
@@ -230,7 +250,7 @@ int Session::run_chain(const std::function<void(chain::Link&)>& command)
             return code;
         }
     }
-    chain::Link link(*port_, *clock_, &stop_.progress);
+    chain::Link link(*port_, *clock_, &stop_.progress, settings_.hookup);
     chain::Outcome outcome;
     {
         ProgressPrinter printer(settings_.progress, stop_.progress, streams_);

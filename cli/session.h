@@ -6,6 +6,7 @@
 #include "chain/link.h"
 #include "cli/kept_sim_chain.h"
 #include "cli/show.h"
+#include "chip/hookup.h"
 #include "chip/lines.h"
 #include "port/port.h"
 #include "sim/adapter.h"
@@ -44,6 +45,8 @@ struct Settings {
     std::string port;                      // "USB0", "SIM3"; empty when none was given
     std::optional<unsigned> modules;       // POČET IO
     bool progress = false;                 // words sent, on stderr
+    chip::Hookup hookup;                   // wiring, input, levels and timing the chain is driven with
+    std::string hookup_remembered;         // those the settings file put in force, as options
     // Virtual ports only.
     std::optional<int> sim_modules;        // rewire the chain to this length
     bool sim_fast = false;                 // virtual time: nothing waits
@@ -51,6 +54,7 @@ struct Settings {
     std::optional<std::uint64_t> sim_unplug_after;  // line calls before the adapter is pulled
     std::optional<sim::AdapterKind> sim_adapter;    // how the adapter bends the lines
     std::optional<chip::Input> sim_input;           // where the last DOUT comes back
+    std::optional<chip::WiringKind> sim_wiring;     // which port line goes to which pin
     std::string vcd_path;                  // the waveform of the whole run
     std::vector<View> show;                // printed at the end
     std::optional<chain::Arrangement> arrangement;  // how the matrix modules form one display
@@ -89,6 +93,8 @@ public:
 
 private:
     int open();
+    // One line on stderr naming the settings in force that are not the defaults.
+    void say_hookup();
     void collect_record();
     // Lines at rest, the port closed, a kept chain saved; once. False when the save failed.
     bool close_port();

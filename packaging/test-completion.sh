@@ -58,7 +58,8 @@ expect "subcommands after the port" "${all[@]}" -- --port SIM4 ""
 expect "a subcommand by its start" selftest scan -- s
 expect "the virtual ports by their start" SIM1 SIM2 SIM3 SIM4 SIM5 SIM6 SIM7 SIM8 SIM9 -- --port S
 expect "the short port option" SIM4 -- -p SIM4
-expect "global options" --sim-modules --sim-fast --sim-power-cycle --sim-unplug-after --sim-adapter --sim-input -- --sim-
+expect "global options" --sim-modules --sim-fast --sim-power-cycle --sim-unplug-after --sim-adapter --sim-input \
+  --sim-wiring -- --sim-
 contains "a subcommand's own option" --module -- --port SIM4 write --mod
 contains "global options after a subcommand" --show -- --port SIM4 on --sh
 expect "nothing for a number" -- --modules ""

@@ -28,10 +28,10 @@ std::optional<std::string> first_problem(const std::vector<chain::Finding>& find
     return std::nullopt;
 }
 
-int run_self_test(Session& session, chip::Input input, int max_modules)
+int run_self_test(Session& session, int max_modules)
 {
     chain::SelfTestSettings settings;
-    settings.input = input;
+    settings.input = session.settings().hookup.wiring.dout;  // the global --input, or the port's remembered one
     settings.expected_modules = static_cast<int>(session.settings().modules.value_or(0));
     // A chain as long as --modules says is looked for, unless --max says otherwise.
     settings.max_modules = max_modules > 0 ? max_modules : std::max(settings.max_modules, settings.expected_modules);
@@ -56,7 +56,6 @@ int run_self_test(Session& session, chip::Input input, int max_modules)
 }
 
 struct SelfTestArgs {
-    std::string input = "cts";
     unsigned max = 0;
 };
 
@@ -64,24 +63,14 @@ ActionMaker define(CLI::App& command)
 {
     auto args = std::make_shared<SelfTestArgs>();
     command
-        .add_option("--input", args->input,
-                    "Vstup, na který je zapojen DOUT posledního modulu: cts (výchozí), dsr, dcd nebo ri.")
-        ->type_name("VSTUP")
-        ->check(CLI::Validator(
-            [](std::string& typed) -> std::string {
-                const auto input = chip::input_named(typed);
-                return input && input != chip::Input::none ? "" : "čekám cts, dsr, dcd nebo ri, ne \"" + typed + "\"";
-            },
-            ""));
-    command
         .add_option("--max", args->max,
                     "Nejdelší hledaný řetězec, 1–" + std::to_string(chain::max_test_modules) +
                         " modulů; výchozí 64, nebo --modules, je-li větší.")
         ->type_name("POČET")
         ->transform(number_in(1, static_cast<std::uint64_t>(chain::max_test_modules)));
     return [args] {
-        return [input = *chip::input_named(args->input), max = static_cast<int>(args->max)](Session& session) {
-            return run_self_test(session, input, max);
+        return [max = static_cast<int>(args->max)](Session& session) {
+            return run_self_test(session, max);
         };
     };
 }
@@ -91,7 +80,7 @@ ActionMaker define(CLI::App& command)
 extern const Subcommand selftest{
     "selftest",
     "TEST ZAPOJENÍ: pošle řetězcem posloupnost bitů (LOAD stále v 0, žádný registr se nezmění) a čte ji z DOUT "
-    "posledního modulu na vstupu portu. Vypíše délku řetězce, zda DIN drží break, a údaje převodníku. Skončí kódem "
+    "posledního modulu na vstupu portu (--input). Vypíše délku řetězce, zda DIN drží break, a údaje převodníku. Skončí kódem "
     "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, nebo jiný počet modulů než "
     "--modules; obrácený vstup problém není.",
     define};

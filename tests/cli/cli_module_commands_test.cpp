@@ -207,7 +207,7 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
         std::vector<std::string> arguments;  // after --port SIMn --sim-fast
         int exit_code;
         std::vector<std::string> said;  // lines of the report, in order
-        const char* problem;            // on stderr, for exit 5
+        const char* problem;            // on stderr: a part of it on a failure, all of it otherwise
     };
     const Case cases[] = {
         {{"--port", "SIM4", "selftest"},
@@ -222,7 +222,7 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
         {{"--port", "SIM3", "--sim-input", "dsr", "selftest", "--input", "dsr"},
          cli::exit_code::done,
          {"[v pořádku] Posloupnost se vrátila na vstupu DSR: řetěz má 3 moduly."},
-         ""},
+         "bodosvit-cli: SIM3: platí --input dsr\n"},
         {{"--port", "SIM3", "--sim-adapter", "inverted", "selftest"},
          cli::exit_code::done,
          {"řetěz má 3 moduly.", "[poznámka] Vstup CTS čte obráceně"},
@@ -283,12 +283,12 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
             EXPECT_NE(at, std::string::npos) << said << "\n" << ended.out;
         }
         if (c.exit_code == cli::exit_code::done) {
-            EXPECT_EQ(ended.err, "");
+            EXPECT_EQ(ended.err, c.problem);
         } else {
             EXPECT_NE(ended.err.find(c.problem), std::string::npos) << ended.err;
         }
         if (c.exit_code == cli::exit_code::selftest_fault) {
-            EXPECT_EQ(ended.err.rfind("bodosvit-cli: TEST ZAPOJENÍ našel problém: ", 0), 0u) << ended.err;
+            EXPECT_NE(ended.err.find("bodosvit-cli: TEST ZAPOJENÍ našel problém: "), std::string::npos) << ended.err;
         }
     }
 }

@@ -238,6 +238,24 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "SIM2", "intensity", "7", "--module", "3"}, "--module 3: za koncem řetězce (2 moduly)"},
         {{"--port", "SIM2", "selftest", "--input", "none"}, "--input: čekám cts, dsr, dcd nebo ri, ne \"none\""},
         {{"--port", "SIM2", "selftest", "--input", "rts"}, "--input: čekám cts, dsr, dcd nebo ri"},
+        {{"--port", "SIM2", "--input", "", "on"}, "--input: čekám cts, dsr, dcd nebo ri, ne \"\""},
+        {{"--port", "SIM2", "--levels", "cmos", "on"}, "--levels: čekám rs232 nebo ttl, ne \"cmos\""},
+        {{"--port", "SIM2", "--levels", "RS-232", "on"}, "--levels: čekám rs232 nebo ttl, ne \"RS-232\""},
+        {{"--port", "SIM2", "--wiring", "nobreak", "on"}, "--wiring: čekám standard nebo no-break, ne \"nobreak\""},
+        {{"--port", "SIM2", "--invert", "din,clk", "on"}, "--invert: čekám din, input, din,input nebo none, ne"},
+        {{"--port", "SIM2", "--invert", "din,din", "on"}, "--invert: čekám din, input, din,input nebo none, ne"},
+        {{"--port", "SIM2", "--invert", "din,", "on"}, "--invert: čekám din, input, din,input nebo none, ne"},
+        {{"--port", "SIM2", "--invert", "none,din", "on"}, "--invert: čekám din, input, din,input nebo none, ne"},
+        {{"--port", "SIM2", "--timing", "slow", "on"},
+         "--timing: čekám original, fastest nebo PULZ[,MEZERA] v mikrosekundách 0–1000000, ne \"slow\""},
+        {{"--port", "SIM2", "--timing", "1000001", "on"}, "--timing: čekám original, fastest nebo PULZ[,MEZERA]"},
+        {{"--port", "SIM2", "--timing", "250,", "on"}, "--timing: čekám original, fastest nebo PULZ[,MEZERA]"},
+        {{"--port", "SIM2", "--timing", ",250", "on"}, "--timing: čekám original, fastest nebo PULZ[,MEZERA]"},
+        {{"--port", "SIM2", "--timing", "1ms", "on"}, "--timing: čekám original, fastest nebo PULZ[,MEZERA]"},
+        {{"--port", "SIM2", "--timing", "250,2000,1", "on"}, "--timing: čekám original, fastest nebo PULZ[,MEZERA]"},
+        {{"--levels", "ttl", "--remember"}, "--remember: chybí --port"},
+        {{"--port", "SIM2", "--sim-wiring", "ttl", "on"}, "--sim-wiring: čekám standard nebo no-break, ne \"ttl\""},
+        {{"--port", "USB0", "--modules", "2", "--sim-wiring", "no-break", "on"}, "--sim-wiring: jen pro virtuální port"},
         {{"--port", "SIM2", "selftest", "--max", "0"}, "--max: čekám celé číslo 1–4096"},
         {{"--port", "SIM2", "selftest", "--max", "4097"}, "--max: čekám celé číslo 1–4096"},
         {{"--port", "SIM2", "--sim-adapter", "fast", "on"},
@@ -285,7 +303,8 @@ TEST(CliUsage, EverySubcommandOfTheTableHasItsHelpInCzechWithinEightyColumns)
         helps.push_back(ended.out);
     }
     for (const char* said : {"--port", "--modules", "--show[=POHLED,…]", "--vcd", "--sim-modules", "--sim-adapter",
-                             "--sim-input", "Návratové kódy"})
+                             "--sim-input", "--sim-wiring ZAPOJENÍ", "--wiring ZAPOJENÍ", "--levels ÚROVNĚ",
+                             "--invert CO", "--input VSTUP", "--timing ČASOVÁNÍ", "--remember", "Návratové kódy"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     for (const auto& text : helps) {
         std::istringstream lines(text);
@@ -367,6 +386,9 @@ TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
         {"scan\nwrite --module 1 \"1 2\n", 2, "neukončené uvozovky", registers_line(1, {"B:07"}, "VYPNUTO") +
                                                                          registers_line(2, {"B:07"}, "VYPNUTO")},
         {"run other.txt\n", 1, "neznámý příkaz: run", ""},
+        {"scan\nselftest --input dsr\n", 2,
+         "nečekané argumenty: --input dsr (--input platí pro celý běh: patří na příkazovou řádku před run)",
+         registers_line(1, {"B:07"}, "VYPNUTO") + registers_line(2, {"B:07"}, "VYPNUTO")},
         {"--port SIM1 on\n", 1, "neznámý příkaz: --port", ""},
     };
     TempDir dir;
