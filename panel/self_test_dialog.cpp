@@ -2,6 +2,7 @@
 
 #include "chain/self_test_text.h"
 #include "panel/form_commands.h"
+#include "panel/hookup_in_force.h"
 #include "panel/menu_parts.h"
 #include "panel/panel_context.h"
 #include "panel/terminal.h"
@@ -28,6 +29,8 @@ constexpr int poll_ms = 100;
 
 QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+}  // namespace
+
 QString finding_html(const chain::Finding& finding)
 {
     const char* colour = "#1b7f2a";
@@ -45,8 +48,6 @@ QString finding_html(const chain::Finding& finding)
         html += QStringLiteral("<br/><span style=\"color:#444\">→ %1</span>").arg(from_utf8(finding.check).toHtmlEscaped());
     return html + QStringLiteral("</p>");
 }
-
-}  // namespace
 
 SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
 {
@@ -129,7 +130,19 @@ SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.w
             ended(std::make_shared<chain::SelfTestReport>(),
                   seen_ == chain::Outcome::port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
     });
+    // The input the settings in force name, whenever they change; the operator may still
+    // pick another for one test.
+    connect(&context_.hookup, &panel::HookupInForce::changed, this, &SelfTestDialog::followHookup);
+    followHookup();
     setRunning(false);
+}
+
+void SelfTestDialog::followHookup()
+{
+    const chip::Hookup hookup = context_.hookup.in_force().value_or(context_.hookup.remembered());
+    const int index = input_->findData(static_cast<int>(hookup.wiring.dout));
+    if (index >= 0)
+        input_->setCurrentIndex(index);
 }
 
 void SelfTestDialog::setRunning(bool running)
@@ -147,12 +160,14 @@ void SelfTestDialog::setRunning(bool running)
         poll_->stop();
 }
 
+chip::Input SelfTestDialog::input() const { return static_cast<chip::Input>(input_->currentData().toInt()); }
+
 void SelfTestDialog::start()
 {
     if (running_)
         return;
     chain::SelfTestSettings settings;
-    settings.input = static_cast<chip::Input>(input_->currentData().toInt());
+    settings.input = input();
     settings.max_modules = max_modules_->value();
     settings.expected_modules = static_cast<int>(std::min<std::uint64_t>(context_.form_commands.numbers().passes, INT_MAX));
 

@@ -1,10 +1,12 @@
 #pragma once
 // NÁSTROJE → TEST ZAPOJENÍ…: the chain test over the last module's DOUT wired back to
 // one of the port's inputs. The operator picks the input and the longest chain to look
-// for, starts the test, watches it go and reads what it found in plain words, each
-// finding with what to check; the count found goes into POČET IO with one click.
+// for (the input the adapter settings name comes chosen), starts the test, watches it
+// go and reads what it found in plain words, each finding with what to check; the count
+// found goes into POČET IO with one click. The test drives the adapter settings in force.
 #include "chain/link.h"
 #include "chain/self_test.h"
+#include "chain/self_test_text.h"
 
 #include <QDialog>
 
@@ -24,6 +26,10 @@ namespace panel {
 
 struct PanelContext;
 
+// One finding of the test as the dialogs show it: its mark in colour, what was found,
+// and on a line of its own what to check.
+QString finding_html(const chain::Finding& finding);
+
 class SelfTestDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +46,8 @@ public:
     // The last test's report and how it ended; none before the first has ended.
     const chain::SelfTestReport* report() const { return shown_ ? shown_.get() : nullptr; }
     std::optional<chain::Outcome> outcome() const { return outcome_; }
+    // The input chooser's current choice.
+    chip::Input input() const;
 
 signals:
     void testEnded(chain::Outcome outcome);
@@ -49,6 +57,7 @@ private:
     void showProgress();
     void showReport();
     void setRunning(bool running);
+    void followHookup();
 
     const PanelContext& context_;
     QComboBox* input_ = nullptr;
