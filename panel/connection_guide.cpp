@@ -57,6 +57,7 @@ ConnectionGuide::ConnectionGuide(const PanelContext& context) : QDialog(&context
     wiring->addWidget(drawing_, 1);
 
     test_ = button(this, "runTest", QStringLiteral("SPUSTIT TEST ZAPOJENÍ"));
+    test_->setDefault(true);
     findings_ = new QTextBrowser(this);
     findings_->setObjectName(QStringLiteral("findings"));
     findings_->setMinimumHeight(110);

@@ -132,11 +132,13 @@ void WiringDrawing::paintEvent(QPaintEvent*)
         p.drawEllipse(QPoint(left + box_width - 8, y + row / 2), 3, 3);
     }
 
-    // The chain: the first module's inputs, and below them the last module's DOUT.
+    // The chain: the first module's inputs, and below them the last module's DOUT; half a
+    // row lower than the connector, so that no two wires ever run along one line.
+    const int chain_top = top + row / 2;
     const int inputs_height = static_cast<int>(chain_inputs.size()) * row + 8;
     p.setBrush(QColor(0xf2, 0xe8, 0xe8));
-    p.drawRoundedRect(QRect(right, top - 4, box_width, inputs_height), 6, 6);
-    const int dout_top = top + inputs_height + row;
+    p.drawRoundedRect(QRect(right, chain_top - 4, box_width, inputs_height), 6, 6);
+    const int dout_top = chain_top + (static_cast<int>(chain_inputs.size()) + 1) * row;
     p.drawText(QRect(right - 40, dout_top - row - 2, box_width + 40, row), Qt::AlignRight | Qt::AlignBottom,
                QStringLiteral("POSLEDNÍ MODUL"));
     p.drawRoundedRect(QRect(right, dout_top - 4, box_width, row + 8), 6, 6);
@@ -145,11 +147,11 @@ void WiringDrawing::paintEvent(QPaintEvent*)
             return dout_top + row / 2;
         for (std::size_t i = 0; i < chain_inputs.size(); ++i)
             if (name == QLatin1String(chain_inputs[i]))
-                return top + static_cast<int>(i) * row + row / 2;
-        return top;
+                return chain_top + static_cast<int>(i) * row + row / 2;
+        return chain_top;
     };
     for (std::size_t i = 0; i < chain_inputs.size(); ++i)
-        p.drawText(QRect(right + 20, top + static_cast<int>(i) * row, box_width - 24, row), Qt::AlignVCenter,
+        p.drawText(QRect(right + 20, chain_top + static_cast<int>(i) * row, box_width - 24, row), Qt::AlignVCenter,
                    QString::fromLatin1(chain_inputs[i]));
     p.drawText(QRect(right + 20, dout_top, box_width - 24, row), Qt::AlignVCenter, QStringLiteral("DOUT"));
 
