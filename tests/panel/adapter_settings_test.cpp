@@ -199,6 +199,13 @@ TEST_F(AdapterSettingsTest, TheStatusBarAndTheChainWindowNameTheSettingsInForce)
     EXPECT_TRUE(window->action_bar().hookup_text().isEmpty()) << "SIM3 keeps its own";
     EXPECT_EQ(window->commands().hookup(), chip::Hookup{});
 
+    // With the port closed, the dialog keeps the settings of the port the form names.
+    click("Command9");
+    type_into("Text1", QStringLiteral("SIM2"));
+    save_settings(chip::LevelPreset::ttl, chip::WiringKind::standard);
+    EXPECT_EQ(kept_for("SIM2").levels.preset, chip::LevelPreset::ttl);
+    EXPECT_TRUE(window->action_bar().hookup_text().isEmpty());
+
     make_window();
     attach_all();
     open_chain(4);
