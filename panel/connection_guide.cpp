@@ -2,6 +2,7 @@
 
 #include "chain/commands.h"
 #include "chip/registers.h"
+#include "panel/dialog_parts.h"
 #include "panel/form_commands.h"
 #include "panel/hookup_editor.h"
 #include "panel/hookup_in_force.h"
@@ -28,13 +29,6 @@
 namespace panel {
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(QString::fromLatin1(name));
-    return made;
-}
-
 QGroupBox* step(QWidget* parent, const QString& title, QLayout* content)
 {
     auto* box = new QGroupBox(title, parent);
@@ -56,29 +50,29 @@ ConnectionGuide::ConnectionGuide(const PanelContext& context) : QDialog(&context
     wiring->addWidget(editor_);
     wiring->addWidget(drawing_, 1);
 
-    test_ = button(this, "runTest", QStringLiteral("SPUSTIT TEST ZAPOJENÍ"));
+    test_ = named<QPushButton>(this, "runTest", QStringLiteral("SPUSTIT TEST ZAPOJENÍ"));
     test_->setDefault(true);
     findings_ = new QTextBrowser(this);
     findings_->setObjectName(QStringLiteral("findings"));
     findings_->setMinimumHeight(110);
     findings_->setPlaceholderText(
         QStringLiteral("Test pošle řetězem posloupnost bitů a čte ji zpět z DOUT posledního modulu; nic nerozsvítí."));
-    apply_found_ = button(this, "applyFound", QString());
+    apply_found_ = named<QPushButton>(this, "applyFound", QString());
     apply_found_->hide();
     auto* testing = new QVBoxLayout;
     testing->addWidget(test_, 0, Qt::AlignLeft);
     testing->addWidget(findings_);
     testing->addWidget(apply_found_, 0, Qt::AlignLeft);
 
-    light_ = button(this, "lightAll", QStringLiteral("ROZSVÍTIT VŠECHNY LED NA 2 s (TEST DISPLEJE)"));
+    light_ = named<QPushButton>(this, "lightAll", QStringLiteral("ROZSVÍTIT VŠECHNY LED NA 2 s (TEST DISPLEJE)"));
     question_ = new QLabel(QStringLiteral("Rozsvítily se ve všech modulech všechny LED?"), this);
     question_->setObjectName(QStringLiteral("question"));
-    yes_ = button(this, "yes", QStringLiteral("ANO, VŠECHNY"));
-    no_ = button(this, "no", QStringLiteral("NE"));
+    yes_ = named<QPushButton>(this, "yes", QStringLiteral("ANO, VŠECHNY"));
+    no_ = named<QPushButton>(this, "no", QStringLiteral("NE"));
     verdict_ = new QLabel(this);
     verdict_->setObjectName(QStringLiteral("verdict"));
     verdict_->setWordWrap(true);
-    other_din_ = button(this, "otherDin", QStringLiteral("ZKUSIT OBRÁCENÝ DIN"));
+    other_din_ = named<QPushButton>(this, "otherDin", QStringLiteral("ZKUSIT OBRÁCENÝ DIN"));
     auto* answers = new QHBoxLayout;
     answers->addWidget(question_);
     answers->addWidget(yes_);
@@ -97,7 +91,7 @@ ConnectionGuide::ConnectionGuide(const PanelContext& context) : QDialog(&context
     for (QWidget* hidden : std::initializer_list<QWidget*>{question_, yes_, no_, other_din_})
         hidden->hide();
 
-    auto* close = button(this, "close", QStringLiteral("ZAVŘÍT"));
+    auto* close = named<QPushButton>(this, "close", QStringLiteral("ZAVŘÍT"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(step(this, QStringLiteral("1. ZAPOJENÍ"), wiring));
     layout->addWidget(step(this, QStringLiteral("2. TEST ZAPOJENÍ"), testing), 1);
@@ -119,13 +113,8 @@ ConnectionGuide::ConnectionGuide(const PanelContext& context) : QDialog(&context
     // Closing the guide while the display test is on switches it off.
     connect(this, &QDialog::finished, this, &ConnectionGuide::switchOff);
 
-    // A test dropped before it began never hands back its outcome.
-    CommandRunner& commands = context_.commands;
-    connect(&commands, &CommandRunner::finished, this, [this](chain::Outcome outcome) { seen_ = outcome; });
-    connect(&commands, &CommandRunner::busyChanged, this, [this](bool busy) {
-        if (!busy && testing_)
-            showTestResult({}, seen_ == chain::Outcome::port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
-    });
+    end_dropped_tests(*this, context_.commands, [this] { return testing_; },
+                      [this](chain::Outcome outcome) { showTestResult({}, outcome); });
 }
 
 void ConnectionGuide::showEvent(QShowEvent* event)
@@ -163,7 +152,6 @@ void ConnectionGuide::runTest()
     settings.expected_modules =
         static_cast<int>(std::min<std::uint64_t>(context_.form_commands.numbers().passes, INT_MAX));
     auto report = std::make_shared<chain::SelfTestReport>();
-    seen_.reset();
     testing_ = true;
     test_->setEnabled(false);
     apply_found_->hide();

@@ -83,7 +83,6 @@ private:
     bool testing_ = false;
     bool lit_ = false;
     std::optional<chain::SelfTestReport> report_;
-    std::optional<chain::Outcome> seen_;
 };
 
 }  // namespace panel

@@ -1,5 +1,6 @@
 #include "panel/hookup_editor.h"
 
+#include "panel/dialog_parts.h"
 #include "panel/hookup_text.h"
 
 #include <QButtonGroup>
@@ -17,13 +18,6 @@
 namespace panel {
 namespace {
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 QSpinBox* microseconds(QWidget* parent, const char* name)
 {
     auto* box = new QSpinBox(parent);
@@ -39,8 +33,8 @@ QSpinBox* microseconds(QWidget* parent, const char* name)
 HookupEditor::HookupEditor(QWidget* parent) : QWidget(parent)
 {
     auto* levels = new QGroupBox(QStringLiteral("ÚROVNĚ LINEK"), this);
-    rs232_ = radio(levels, "levelsRs232", QStringLiteral("RS-232: port počítače nebo adaptér s konektorem DB9"));
-    ttl_ = radio(levels, "levelsTtl", QStringLiteral("TTL: modul USB-UART (FT232R, CP2102, CH340…), 3,3 nebo 5 V"));
+    rs232_ = named<QRadioButton>(levels, "levelsRs232", QStringLiteral("RS-232: port počítače nebo adaptér s konektorem DB9"));
+    ttl_ = named<QRadioButton>(levels, "levelsTtl", QStringLiteral("TTL: modul USB-UART (FT232R, CP2102, CH340…), 3,3 nebo 5 V"));
     invert_din_ = new QCheckBox(QStringLiteral("obrácený DIN (neobvyklý převodník úrovní na DIN)"), levels);
     invert_din_->setObjectName(QStringLiteral("invertDin"));
     invert_input_ = new QCheckBox(QStringLiteral("obrácený vstup (neobvyklý převodník úrovní na DOUT)"), levels);
@@ -50,8 +44,8 @@ HookupEditor::HookupEditor(QWidget* parent) : QWidget(parent)
         levels_layout->addWidget(w);
 
     auto* wiring = new QGroupBox(QStringLiteral("ZAPOJENÍ"), this);
-    standard_ = radio(wiring, "wiringStandard", QStringLiteral("STANDARDNÍ: DTR = CLK, TXD v breaku = DIN, RTS = LOAD"));
-    no_break_ = radio(wiring, "wiringNoBreak",
+    standard_ = named<QRadioButton>(wiring, "wiringStandard", QStringLiteral("STANDARDNÍ: DTR = CLK, TXD v breaku = DIN, RTS = LOAD"));
+    no_break_ = named<QRadioButton>(wiring, "wiringNoBreak",
                       QStringLiteral("ZAPOJENÍ BEZ BREAKU: DTR = CLK, RTS = DIN, znak 0x00 na TXD = LOAD "
                                      "(pro adaptéry, které neudrží break)"));
     input_ = new QComboBox(wiring);
@@ -67,9 +61,9 @@ HookupEditor::HookupEditor(QWidget* parent) : QWidget(parent)
     wiring_layout->addLayout(input_row);
 
     timing_box_ = new QGroupBox(QStringLiteral("ČASOVÁNÍ"), this);
-    original_ = radio(timing_box_, "timingOriginal", QStringLiteral("jako originál (pulz 1 ms, mezera 10 ms)"));
-    fastest_ = radio(timing_box_, "timingFastest", QStringLiteral("co nejrychleji (jen doba volání linek)"));
-    custom_ = radio(timing_box_, "timingCustom", QStringLiteral("vlastní:"));
+    original_ = named<QRadioButton>(timing_box_, "timingOriginal", QStringLiteral("jako originál (pulz 1 ms, mezera 10 ms)"));
+    fastest_ = named<QRadioButton>(timing_box_, "timingFastest", QStringLiteral("co nejrychleji (jen doba volání linek)"));
+    custom_ = named<QRadioButton>(timing_box_, "timingCustom", QStringLiteral("vlastní:"));
     pulse_ = microseconds(timing_box_, "pulseUs");
     gap_ = microseconds(timing_box_, "gapUs");
     auto* custom_row = new QHBoxLayout;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace panel {
 namespace {
@@ -47,6 +48,24 @@ QString finding_html(const chain::Finding& finding)
     if (!finding.check.empty())
         html += QStringLiteral("<br/><span style=\"color:#444\">→ %1</span>").arg(from_utf8(finding.check).toHtmlEscaped());
     return html + QStringLiteral("</p>");
+}
+
+void end_dropped_tests(QObject& owner, CommandRunner& commands, std::function<bool()> waiting,
+                       std::function<void(chain::Outcome)> ended)
+{
+    // How the commands of this busy spell ended, forgotten when it is over.
+    auto failed = std::make_shared<bool>(false);
+    QObject::connect(&commands, &CommandRunner::finished, &owner, [failed](chain::Outcome outcome) {
+        *failed = *failed || outcome == chain::Outcome::port_failed;
+    });
+    QObject::connect(&commands, &CommandRunner::busyChanged, &owner,
+                     [failed, waiting = std::move(waiting), ended = std::move(ended)](bool busy) {
+                         if (busy)
+                             return;
+                         const bool port_failed = std::exchange(*failed, false);
+                         if (waiting())
+                             ended(port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
+                     });
 }
 
 SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
@@ -120,16 +139,8 @@ SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.w
     connect(take_count_, &QPushButton::clicked, this, &SelfTestDialog::takeCount);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
-    // A test dropped before it began (a stop, or a port left or failed while it waited
-    // behind another command) never hands back its outcome: the runner falls idle with
-    // the dialog still waiting for it.
-    panel::CommandRunner& commands = context_.commands;
-    connect(&commands, &panel::CommandRunner::finished, this, [this](chain::Outcome outcome) { seen_ = outcome; });
-    connect(&commands, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
-        if (!busy && running_)
-            ended(std::make_shared<chain::SelfTestReport>(),
-                  seen_ == chain::Outcome::port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
-    });
+    end_dropped_tests(*this, context_.commands, [this] { return running_; },
+                      [this](chain::Outcome outcome) { ended(std::make_shared<chain::SelfTestReport>(), outcome); });
     // The input the settings in force name, whenever they change; the operator may still
     // pick another for one test.
     connect(&context_.hookup, &panel::HookupInForce::changed, this, &SelfTestDialog::followHookup);
@@ -176,7 +187,6 @@ void SelfTestDialog::start()
     progress_->setRange(0, 1);
     progress_->setValue(0);
     findings_->setHtml(QStringLiteral("<p>Test běží…</p>"));
-    seen_.reset();
     setRunning(true);
 
     // The command may run on another thread: it sees only what it captured, and the

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,11 +25,19 @@ class Terminal;
 
 namespace panel {
 
+class CommandRunner;
 struct PanelContext;
 
 // One finding of the test as the dialogs show it: its mark in colour, what was found,
 // and on a line of its own what to check.
 QString finding_html(const chain::Finding& finding);
+
+// A test dropped before it began (a stop, or a port left or failed while it waited
+// behind another command) never hands back its outcome: when the runner falls idle while
+// `waiting` still says one is awaited, `ended` hears how it ended (port_failed when the
+// port failed meanwhile, else stopped). Connected for as long as `owner` lives.
+void end_dropped_tests(QObject& owner, CommandRunner& commands, std::function<bool()> waiting,
+                       std::function<void(chain::Outcome)> ended);
 
 class SelfTestDialog : public QDialog {
     Q_OBJECT
@@ -73,7 +82,6 @@ private:
     std::shared_ptr<chain::Progress> watch_;
     std::shared_ptr<chain::SelfTestReport> shown_;
     std::optional<chain::Outcome> outcome_;
-    std::optional<chain::Outcome> seen_;  // how the last command ended since the test was started
 };
 
 }  // namespace panel
