@@ -3,8 +3,10 @@
 // remembers from the last run.
 #include "app/qt_translations.h"
 #include "app/stop_signals.h"
+#include "panel/adapter_settings_dialog.h"
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
+#include "panel/connection_guide.h"
 #include "panel/display_menu.h"
 #include "panel/pattern_menu.h"
 #include "panel/self_test_dialog.h"
@@ -61,6 +63,10 @@ int main(int argc, char* argv[])
     attach_brightness_dialog(terminal);
     attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);
+    // How the port is hooked to its chain.
+    attach_adapter_settings_dialog(terminal);
+    attach_connection_guide(terminal);
+
     attach_chain_window(terminal);  // last in NÁSTROJE
     app::quit_on_stop_request(terminal);
     terminal.show();

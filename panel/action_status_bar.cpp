@@ -20,7 +20,22 @@ ActionStatusBar::ActionStatusBar(QMainWindow& window)
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label_->setFixedHeight(2 * label_->fontMetrics().lineSpacing() + 2);
     bar->addWidget(label_, 1);
+    hookup_ = new QLabel(bar);
+    hookup_->setObjectName(QStringLiteral("hookupInForce"));
+    hookup_->setTextFormat(Qt::PlainText);
+    hookup_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hookup_->setToolTip(QStringLiteral("Nastavení adaptéru otevřeného portu (NÁSTROJE → NASTAVENÍ ADAPTÉRU…)"));
+    bar->addPermanentWidget(hookup_);
+    hookup_->hide();
 }
+
+void ActionStatusBar::show_hookup(const QString& summary)
+{
+    hookup_->setText(summary.isEmpty() ? QString() : QStringLiteral("ADAPTÉR: ") + summary);
+    hookup_->setVisible(!summary.isEmpty());
+}
+
+QString ActionStatusBar::hookup_text() const { return hookup_->text(); }
 
 void ActionStatusBar::show(const QString& whole)
 {

@@ -18,11 +18,16 @@ public:
 
     void show(const QString& whole);
     QString text() const;
+    // At the bar's right end: the adapter settings in force when they are not the
+    // defaults ("TTL, bez breaku"); hidden for an empty text.
+    void show_hookup(const QString& summary);
+    QString hookup_text() const;
     // How much the bar adds under the form.
     int height() const;
 
 private:
     QLabel* label_;
+    QLabel* hookup_;
 };
 
 }  // namespace panel

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include <string_view>
+#include <utility>
 
 namespace panel {
 
@@ -58,6 +59,15 @@ ChainControls make_chain_controls(QWidget& content, QWidget& owner)
     auto* adapter_label = new QLabel(QStringLiteral("&ADAPTÉR:"));
     adapter_label->setBuddy(c.adapter);
     c.layout->addWidget(flow_group(&content, {adapter_label, c.adapter}));
+    c.wires = new QComboBox;
+    c.wires->setObjectName(QStringLiteral("wires"));
+    c.wires->addItem(QStringLiteral("STANDARDNÍ (TXD = DIN, RTS = LOAD)"), static_cast<int>(chip::WiringKind::standard));
+    c.wires->addItem(QStringLiteral("BEZ BREAKU (RTS = DIN, TXD = LOAD)"), static_cast<int>(chip::WiringKind::no_break));
+    c.wires->setToolTip(QStringLiteral("Jak jsou piny řetězce připojeny k linkám portu (CLK vždy na DTR); "
+                                       "panel musí mít v NASTAVENÍ ADAPTÉRU… totéž zapojení."));
+    auto* wires_label = new QLabel(QStringLiteral("&ZAPOJENÍ:"));
+    wires_label->setBuddy(c.wires);
+    c.layout->addWidget(flow_group(&content, {wires_label, c.wires}));
     c.dout = new QComboBox;
     c.dout->setObjectName(QStringLiteral("doutWired"));
     c.dout->addItem(QStringLiteral("NEZAPOJEN"), static_cast<int>(chip::Input::none));
@@ -73,17 +83,21 @@ ChainControls make_chain_controls(QWidget& content, QWidget& owner)
     return c;
 }
 
-void show_wiring(QComboBox& adapter_choice, QComboBox& dout_choice, const sim::Adapter& adapter, chip::Input wired)
+void show_wiring(const ChainControls& choosers, const ChainWiring& now)
 {
+    QComboBox& adapter_choice = *choosers.adapter;
     int kind_index = -1;
     for (int i = 0; i < adapter_choice.count(); ++i)
-        if (sim::adapter_of(static_cast<sim::AdapterKind>(adapter_choice.itemData(i).toInt())) == adapter)
+        if (sim::adapter_of(static_cast<sim::AdapterKind>(adapter_choice.itemData(i).toInt())) == now.adapter)
             kind_index = i;
     if (adapter_choice.currentIndex() != kind_index)
         adapter_choice.setCurrentIndex(kind_index);
-    const int wired_index = dout_choice.findData(static_cast<int>(wired));
-    if (dout_choice.currentIndex() != wired_index)
-        dout_choice.setCurrentIndex(wired_index);
+    for (const auto& [choice, value] : {std::pair{choosers.wires, static_cast<int>(now.wires)},
+                                        std::pair{choosers.dout, static_cast<int>(now.dout)}}) {
+        const int index = choice->findData(value);
+        if (choice->currentIndex() != index)
+            choice->setCurrentIndex(index);
+    }
 }
 
 }  // namespace panel

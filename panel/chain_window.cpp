@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 using panel::Face;
@@ -60,8 +61,7 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     digits_button_ = controls.digits;
     power_up_ = controls.power_up;
     module_count_ = controls.module_count;
-    adapter_ = controls.adapter;
-    dout_ = controls.dout;
+    choosers_ = controls;
 
     modules_ = new panel::ModulesView;
     auto* legend = new QLabel(QStringLiteral("Registry šestnáctkově: 1–8 číslice 0–7, 9 dekódování, A jas, "
@@ -113,13 +113,17 @@ ChainWindow::ChainWindow(sim::VirtualChain& chain, QWidget* parent)
     });
     connect(controls.power_cycle, &QPushButton::clicked, this, [this] { powerCycle(QRandomGenerator::global()->generate()); });
     connect(strip.save, &QPushButton::clicked, this, &ChainWindow::askAndSaveWaveform);
-    connect(adapter_, &QComboBox::activated, this, [this](int index) {
-        const auto kind = static_cast<sim::AdapterKind>(adapter_->itemData(index).toInt());
+    connect(controls.adapter, &QComboBox::activated, this, [this](int index) {
+        const auto kind = static_cast<sim::AdapterKind>(choosers_.adapter->itemData(index).toInt());
         chain_.set_adapter(sim::adapter_of(kind));
         showWiring();
     });
-    connect(dout_, &QComboBox::activated, this, [this](int index) {
-        const auto input = static_cast<chip::Input>(dout_->itemData(index).toInt());
+    connect(controls.wires, &QComboBox::activated, this, [this](int index) {
+        chain_.set_wires(static_cast<chip::WiringKind>(choosers_.wires->itemData(index).toInt()));
+        showWiring();
+    });
+    connect(controls.dout, &QComboBox::activated, this, [this](int index) {
+        const auto input = static_cast<chip::Input>(choosers_.dout->itemData(index).toInt());
         chain_.set_dout_wired(input);
         showWiring();
     });
@@ -156,7 +160,27 @@ void ChainWindow::commandBoundary(bool began)
     });
 }
 
-void ChainWindow::setPortName(const QString& name) { setWindowTitle(QStringLiteral("VIRTUÁLNÍ ŘETĚZEC ") + name); }
+void ChainWindow::setPortName(const QString& name)
+{
+    port_name_ = name;
+    showTitle();
+}
+
+void ChainWindow::setHookupText(const QString& summary)
+{
+    hookup_text_ = summary;
+    showTitle();
+}
+
+void ChainWindow::showTitle()
+{
+    QString title = QStringLiteral("VIRTUÁLNÍ ŘETĚZEC");
+    if (!port_name_.isEmpty())
+        title += QStringLiteral(" ") + port_name_;
+    if (!hookup_text_.isEmpty())
+        title += QStringLiteral(" — ") + hookup_text_;
+    setWindowTitle(title);
+}
 
 void ChainWindow::setFace(Face face)
 {
@@ -258,9 +282,10 @@ QString ChainWindow::progressText() const { return commands_ ? panel::progress_s
 // The choosers and the strip show what the chain has now, whoever set it.
 void ChainWindow::showWiring()
 {
-    const auto [adapter, wired] = chain_.with_lock(
-        [](const sim::ChainModel& chain) { return std::pair(chain.adapter(), chain.dout_wired()); });
-    panel::show_wiring(*adapter_, *dout_, adapter, wired);
+    const auto [adapter, wires, wired] = chain_.with_lock([](const sim::ChainModel& chain) {
+        return std::tuple(chain.adapter(), chain.wires(), chain.dout_wired());
+    });
+    panel::show_wiring(choosers_, {adapter, wires, wired});
     if (waveform_->doutWired() != wired) {
         waveform_->setDoutWired(wired);
         splitter_->updateGeometry();

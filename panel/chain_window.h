@@ -2,8 +2,10 @@
 // A second window for a virtual chain ("SIMn"): its modules lit as the chips would
 // light them, their registers, and the lines of the last command with the word each
 // module took, which can be saved as a VCD file for a logic analyser's software. It
-// chooses the adapter between port and chain and where DOUT is wired back, and follows
+// chooses the adapter between port and chain, how the chain's pins are wired to the
+// port's lines and where DOUT is wired back, and follows
 // the panel's command as it runs.
+#include "panel/chain_controls.h"
 #include "sim/recording.h"
 #include "sim/virtual_chain.h"
 
@@ -45,6 +47,9 @@ public:
     sim::VirtualChain& chain() const { return chain_; }
     // "SIM3": the title names the port the chain is behind.
     void setPortName(const QString& name);
+    // The panel's adapter settings in force when they are not the defaults ("TTL, bez
+    // breaku"), named in the title after the port; empty names none.
+    void setHookupText(const QString& summary);
     // The panel's runner, whose commands go to this chain. Power cycles then go through
     // it, one at a time with the panel's commands, never in the middle of one (without
     // it they happen at once). The waveform is cut at the commands' true ends, on the
@@ -113,6 +118,7 @@ private:
     void followCommand();
     void showProgress();
     void showWiring();
+    void showTitle();
 
     sim::VirtualChain& chain_;
     QPointer<panel::CommandRunner> commands_;
@@ -132,8 +138,9 @@ private:
     QRadioButton* digits_button_ = nullptr;
     QComboBox* power_up_ = nullptr;
     QSpinBox* module_count_ = nullptr;
-    QComboBox* adapter_ = nullptr;
-    QComboBox* dout_ = nullptr;
+    panel::ChainControls choosers_{};
+    QString port_name_;
+    QString hookup_text_;
     QLabel* strip_title_ = nullptr;
     QLabel* progress_ = nullptr;
     QLabel* status_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "panel/chain_window.h"
 #include "panel/display_arrangement.h"
+#include "panel/hookup_in_force.h"
+#include "panel/hookup_text.h"
 #include "panel/menu_parts.h"
 #include "panel/modules_view.h"
 #include "panel/panel_context.h"
@@ -52,6 +54,7 @@ public:
             if (window_)
                 window_->endOfCommand();
         });
+        connect(&context.hookup, &panel::HookupInForce::changed, this, &ChainWindowHost::showHookup);
         connect(&context.grid, &panel::PatternGrid::ticked, this, [this] {
             if (window_)
                 window_->refresh();
@@ -77,6 +80,7 @@ public:
             window_ = new ChainWindow(*chain);
             window_->setAttribute(Qt::WA_ShowWithoutActivating);  // typing stays in the panel
             window_->setPortName(QStringLiteral("SIM%1").arg(port_));
+            showHookup();
             window_->setCommandRunner(&context_.commands);
             window_->setCounter(&context_.clock.counter());
             window_->setFace(faces_[port_]);
@@ -104,6 +108,13 @@ private:
     }
 
     void closeWindow() { delete window_.data(); }
+
+    void showHookup()
+    {
+        const auto& in_force = context_.hookup.in_force();
+        if (window_)
+            window_->setHookupText(in_force ? panel::hookup_summary(*in_force) : QString());
+    }
 
     // n of the "SIMn" the port was opened with: the chain's place on the bench, whatever
     // its length.

@@ -107,10 +107,11 @@ void CommandRunner::work()
         started_ = std::chrono::steady_clock::now();
         stop_asked_ = false;
         dropped_ = 0;
+        const chip::Hookup hookup = hookup_;
         hold.unlock();
 
         watch(true);
-        chain::Link link(port_, clock_, &progress);
+        chain::Link link(port_, clock_, &progress, hookup);
         const Outcome outcome = chain::run(link, job.command);
         watch(false);
 
@@ -123,6 +124,18 @@ void CommandRunner::work()
         settled_.notify_all();
         QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
     }
+}
+
+void CommandRunner::set_hookup(const chip::Hookup& hookup)
+{
+    const std::lock_guard hold(mutex_);
+    hookup_ = hookup;
+}
+
+chip::Hookup CommandRunner::hookup() const
+{
+    const std::lock_guard hold(mutex_);
+    return hookup_;
 }
 
 void CommandRunner::set_watch(Watch watch)

@@ -80,6 +80,11 @@ public:
     // The port the commands drive.
     port::Port& port() const { return port_; }
 
+    // How the port is hooked to its chain (wiring, levels, timing): every command that
+    // begins from now on drives its link with it. The defaults until set.
+    void set_hookup(const chip::Hookup& hookup);
+    chip::Hookup hookup() const;
+
     // Whether the thread that runs the commands got a raised priority.
     bool raised_priority() const { return raised_priority_; }
 
@@ -127,6 +132,7 @@ private:
     bool stop_asked_ = false;   // for the running command
     std::size_t dropped_ = 0;   // by the stop asked for it
     bool quitting_ = false;
+    chip::Hookup hookup_;
 
     bool delivering_ = false;
     bool busy_ = false;  // as last announced, on this object's thread

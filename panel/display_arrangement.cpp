@@ -10,26 +10,11 @@
 #include "panel/remembered_settings.h"
 #include "panel/status_line.h"
 #include "panel/terminal.h"
-#include "port/device_names.h"
 #include "port/port.h"
 
 #include <QMenu>
 
-#include <cctype>
-
 namespace panel {
-namespace {
-
-// The name the command line's --port gives the port the setting opened: "SIM4" for "sim4".
-std::string port_name(const std::string& setting)
-{
-    std::string name = port::first_characters(setting, 4);
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
-
-}  // namespace
 
 DisplayArrangement::DisplayArrangement(const PanelContext& context) : QObject(&context.window), context_(context)
 {
@@ -90,7 +75,7 @@ void DisplayArrangement::rememberForPort(const std::string& text)
 {
     if (!context_.port.is_open())
         return;
-    const std::string name = port_name(context_.port_controls.opened_setting());
+    const std::string name = remembered_port_name(context_.port_controls.opened_setting());
     const auto failed = context_.remembered.change([&](settings::Settings& kept) {
         settings::PortSettings port = kept.port_settings(name);
         port.arrangement = text;
@@ -102,7 +87,7 @@ void DisplayArrangement::rememberForPort(const std::string& text)
 
 void DisplayArrangement::restoreForPort()
 {
-    const std::string name = port_name(context_.port_controls.opened_setting());
+    const std::string name = remembered_port_name(context_.port_controls.opened_setting());
     const std::string text = context_.remembered.current().port_settings(name).arrangement;
     if (text.empty())
         return;

@@ -19,6 +19,7 @@ class Clock;
 namespace panel {
 
 class FormCommands;
+class HookupInForce;
 class PatternGrid;
 class PortControls;
 class RememberedSettings;
@@ -44,6 +45,7 @@ struct PanelContext {
     QMenu& pattern_menu;  // OBRAZEC
     QMenu& tools_menu;    // NÁSTROJE
     RememberedSettings& remembered;  // the settings file shared with the command line
+    HookupInForce& hookup;  // the open port's wiring, levels and timing
 
     // start_command on this window's status line and runner.
     bool run(CommandRunner::Command command, CommandRunner::Done done = {}, SendNote note = {}) const;

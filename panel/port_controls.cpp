@@ -38,6 +38,8 @@ PortControls::PortControls(const Form& form, port::Port& port, timing::Clock& cl
     connect(&commands_, &CommandRunner::finished, this, &PortControls::command_ended);
 }
 
+std::string PortControls::typed_setting() const { return setting_.text().toStdString(); }
+
 // The window's own line calls, made only while no command runs.
 void PortControls::clear_lines()
 {

@@ -34,6 +34,8 @@ public:
 
     // The setting the port was last opened with, as it was typed then.
     const std::string& opened_setting() const { return opened_setting_; }
+    // The setting as the box holds it now.
+    std::string typed_setting() const;
     // The window is closing: the port is closed and the program's end announced.
     void window_closing();
     // Keeps the SIM ports' chains between runs through `keeper` (outliving this); none

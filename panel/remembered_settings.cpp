@@ -1,6 +1,18 @@
 #include "panel/remembered_settings.h"
 
+#include "port/device_names.h"
+
+#include <cctype>
+
 namespace panel {
+
+std::string remembered_port_name(const std::string& setting)
+{
+    std::string name = port::first_characters(setting, 4);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
 
 RememberedSettings::RememberedSettings(std::filesystem::path file) : store_(std::move(file))
 {

@@ -13,6 +13,10 @@
 
 namespace panel {
 
+// The name a port's settings are kept under, as the command line's --port gives it:
+// "SIM4" for a setting "sim4:9600,N,8,1".
+std::string remembered_port_name(const std::string& setting);
+
 class RememberedSettings {
 public:
     // An empty `file` keeps the settings for this run only.

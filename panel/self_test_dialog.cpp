@@ -2,6 +2,7 @@
 
 #include "chain/self_test_text.h"
 #include "panel/form_commands.h"
+#include "panel/hookup_in_force.h"
 #include "panel/menu_parts.h"
 #include "panel/panel_context.h"
 #include "panel/terminal.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace panel {
 namespace {
@@ -27,6 +29,8 @@ namespace {
 constexpr int poll_ms = 100;
 
 QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
 
 QString finding_html(const chain::Finding& finding)
 {
@@ -46,7 +50,23 @@ QString finding_html(const chain::Finding& finding)
     return html + QStringLiteral("</p>");
 }
 
-}  // namespace
+void end_dropped_tests(QObject& owner, CommandRunner& commands, std::function<bool()> waiting,
+                       std::function<void(chain::Outcome)> ended)
+{
+    // How the commands of this busy spell ended, forgotten when it is over.
+    auto failed = std::make_shared<bool>(false);
+    QObject::connect(&commands, &CommandRunner::finished, &owner, [failed](chain::Outcome outcome) {
+        *failed = *failed || outcome == chain::Outcome::port_failed;
+    });
+    QObject::connect(&commands, &CommandRunner::busyChanged, &owner,
+                     [failed, waiting = std::move(waiting), ended = std::move(ended)](bool busy) {
+                         if (busy)
+                             return;
+                         const bool port_failed = std::exchange(*failed, false);
+                         if (waiting())
+                             ended(port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
+                     });
+}
 
 SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.window), context_(context)
 {
@@ -119,17 +139,21 @@ SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.w
     connect(take_count_, &QPushButton::clicked, this, &SelfTestDialog::takeCount);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
-    // A test dropped before it began (a stop, or a port left or failed while it waited
-    // behind another command) never hands back its outcome: the runner falls idle with
-    // the dialog still waiting for it.
-    panel::CommandRunner& commands = context_.commands;
-    connect(&commands, &panel::CommandRunner::finished, this, [this](chain::Outcome outcome) { seen_ = outcome; });
-    connect(&commands, &panel::CommandRunner::busyChanged, this, [this](bool busy) {
-        if (!busy && running_)
-            ended(std::make_shared<chain::SelfTestReport>(),
-                  seen_ == chain::Outcome::port_failed ? chain::Outcome::port_failed : chain::Outcome::stopped);
-    });
+    end_dropped_tests(*this, context_.commands, [this] { return running_; },
+                      [this](chain::Outcome outcome) { ended(std::make_shared<chain::SelfTestReport>(), outcome); });
+    // The input the settings in force name, whenever they change; the operator may still
+    // pick another for one test.
+    connect(&context_.hookup, &panel::HookupInForce::changed, this, &SelfTestDialog::followHookup);
+    followHookup();
     setRunning(false);
+}
+
+void SelfTestDialog::followHookup()
+{
+    const chip::Hookup hookup = context_.hookup.in_force().value_or(context_.hookup.remembered());
+    const int index = input_->findData(static_cast<int>(hookup.wiring.dout));
+    if (index >= 0)
+        input_->setCurrentIndex(index);
 }
 
 void SelfTestDialog::setRunning(bool running)
@@ -147,12 +171,14 @@ void SelfTestDialog::setRunning(bool running)
         poll_->stop();
 }
 
+chip::Input SelfTestDialog::input() const { return static_cast<chip::Input>(input_->currentData().toInt()); }
+
 void SelfTestDialog::start()
 {
     if (running_)
         return;
     chain::SelfTestSettings settings;
-    settings.input = static_cast<chip::Input>(input_->currentData().toInt());
+    settings.input = input();
     settings.max_modules = max_modules_->value();
     settings.expected_modules = static_cast<int>(std::min<std::uint64_t>(context_.form_commands.numbers().passes, INT_MAX));
 
@@ -161,7 +187,6 @@ void SelfTestDialog::start()
     progress_->setRange(0, 1);
     progress_->setValue(0);
     findings_->setHtml(QStringLiteral("<p>Test běží…</p>"));
-    seen_.reset();
     setRunning(true);
 
     // The command may run on another thread: it sees only what it captured, and the

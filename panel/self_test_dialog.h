@@ -1,13 +1,16 @@
 #pragma once
 // NÁSTROJE → TEST ZAPOJENÍ…: the chain test over the last module's DOUT wired back to
 // one of the port's inputs. The operator picks the input and the longest chain to look
-// for, starts the test, watches it go and reads what it found in plain words, each
-// finding with what to check; the count found goes into POČET IO with one click.
+// for (the input the adapter settings name comes chosen), starts the test, watches it
+// go and reads what it found in plain words, each finding with what to check; the count
+// found goes into POČET IO with one click. The test drives the adapter settings in force.
 #include "chain/link.h"
 #include "chain/self_test.h"
+#include "chain/self_test_text.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,7 +25,19 @@ class Terminal;
 
 namespace panel {
 
+class CommandRunner;
 struct PanelContext;
+
+// One finding of the test as the dialogs show it: its mark in colour, what was found,
+// and on a line of its own what to check.
+QString finding_html(const chain::Finding& finding);
+
+// A test dropped before it began (a stop, or a port left or failed while it waited
+// behind another command) never hands back its outcome: when the runner falls idle while
+// `waiting` still says one is awaited, `ended` hears how it ended (port_failed when the
+// port failed meanwhile, else stopped). Connected for as long as `owner` lives.
+void end_dropped_tests(QObject& owner, CommandRunner& commands, std::function<bool()> waiting,
+                       std::function<void(chain::Outcome)> ended);
 
 class SelfTestDialog : public QDialog {
     Q_OBJECT
@@ -40,6 +55,8 @@ public:
     // The last test's report and how it ended; none before the first has ended.
     const chain::SelfTestReport* report() const { return shown_ ? shown_.get() : nullptr; }
     std::optional<chain::Outcome> outcome() const { return outcome_; }
+    // The input chooser's current choice.
+    chip::Input input() const;
 
 signals:
     void testEnded(chain::Outcome outcome);
@@ -49,6 +66,7 @@ private:
     void showProgress();
     void showReport();
     void setRunning(bool running);
+    void followHookup();
 
     const PanelContext& context_;
     QComboBox* input_ = nullptr;
@@ -64,7 +82,6 @@ private:
     std::shared_ptr<chain::Progress> watch_;
     std::shared_ptr<chain::SelfTestReport> shown_;
     std::optional<chain::Outcome> outcome_;
-    std::optional<chain::Outcome> seen_;  // how the last command ended since the test was started
 };
 
 }  // namespace panel

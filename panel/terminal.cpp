@@ -3,6 +3,8 @@
 #include "panel/action_status_bar.h"
 #include "panel/form_commands.h"
 #include "panel/form_table.h"
+#include "panel/hookup_in_force.h"
+#include "panel/hookup_text.h"
 #include "panel/pattern_grid.h"
 #include "panel/port_controls.h"
 #include "panel/remembered_settings.h"
@@ -52,8 +54,13 @@ Terminal::Terminal(port::Port& port, timing::Clock& clock, std::optional<std::fi
         sim_state_ = std::make_unique<panel::SimStateKeeper>(std::move(*sim_state_folder));
         port_controls_->keep_sim_state(sim_state_.get());
     }
+    hookup_ = new panel::HookupInForce(*remembered_, commands_, *port_controls_, this);
+    connect(hookup_, &panel::HookupInForce::changed, this, [this] {
+        const auto& in_force = hookup_->in_force();
+        action_bar_->show_hookup(in_force ? panel::hookup_summary(*in_force) : QString());
+    });
     context_.reset(new panel::PanelContext{*this, port_, clock_, commands_, *status_, *form_commands_, *grid_, *port_controls_,
-                                           pattern_menu, tools_menu, *remembered_});
+                                           pattern_menu, tools_menu, *remembered_, *hookup_});
     restore_remembered();
 
     connect(port_controls_, &panel::PortControls::portOpened, this, &Terminal::portOpened);

@@ -23,6 +23,7 @@ namespace panel {
 class ActionStatusBar;
 class Form;
 class FormCommands;
+class HookupInForce;
 class PatternGrid;
 class PortControls;
 class RememberedSettings;
@@ -97,6 +98,7 @@ private:
     panel::PatternGrid* grid_ = nullptr;
     panel::PortControls* port_controls_ = nullptr;
     panel::FormCommands* form_commands_ = nullptr;
+    panel::HookupInForce* hookup_ = nullptr;
     std::unique_ptr<panel::PanelContext> context_;
 
     QAction* stop_action_ = nullptr;

@@ -474,8 +474,8 @@ TEST_F(ChainWindowTest, SavesTheShownWaveformAsAVcdFile)
     EXPECT_TRUE(window.statusText().startsWith("PRŮBĚH NELZE ULOŽIT")) << window.statusText().toStdString();
 }
 
-// The adapter and the DOUT wiring are the chain's: the choosers set them, and show
-// what the chain has when someone else set it.
+// The adapter, the pins' wiring and the DOUT wiring are the chain's: the choosers set
+// them, and show what the chain has when someone else set it.
 TEST_F(ChainWindowTest, TheChoosersSetTheChainsAdapterAndDoutWiring)
 {
     ChainOnLines lines(2);
@@ -504,11 +504,19 @@ TEST_F(ChainWindowTest, TheChoosersSetTheChainsAdapterAndDoutWiring)
         EXPECT_EQ(lines.chain.dout_wired(), input) << chip::input_name(input);
     }
 
+    auto& wires = *window.findChild<QComboBox*>("wires");
+    QTest::keyClick(&wires, Qt::Key_End);
+    EXPECT_EQ(lines.chain.wires(), chip::WiringKind::no_break);
+    QTest::keyClick(&wires, Qt::Key_Home);
+    EXPECT_EQ(lines.chain.wires(), chip::WiringKind::standard);
+
     lines.chain.set_adapter(sim::adapter_of(sim::AdapterKind::slow_lines));
     lines.chain.set_dout_wired(chip::Input::dsr);
+    lines.chain.set_wires(chip::WiringKind::no_break);
     window.refresh();
     EXPECT_EQ(adapter.currentText(), QString::fromUtf8(sim::adapter_label(sim::AdapterKind::slow_lines).data()));
     EXPECT_EQ(dout.currentText(), "DSR");
+    EXPECT_EQ(wires.currentData().toInt(), static_cast<int>(chip::WiringKind::no_break));
 }
 
 // DOUT wired back is the strip's fourth trace and a signal of the saved file, named

@@ -1,6 +1,7 @@
 // NÁSTROJE → TEST ZAPOJENÍ… on the real window and the virtual chains: the menu opens
 // the dialog, a test on SIMn finds its modules, the count goes into POČET IO with one
 // click, and a port pulled mid-test says so in the dialog and on the status line.
+#include "panel/hookup_in_force.h"
 #include "panel/self_test_dialog.h"
 #include "sim/adapter.h"
 #include "window_fixture.h"
@@ -105,6 +106,21 @@ TEST_F(SelfTestDialogTest, FindsTheChainAndTakesItsCountIntoPocetIo)
         EXPECT_EQ(chain.chips().module(m).registers, before[static_cast<std::size_t>(m - 1)]) << m;
     EXPECT_TRUE(testing_support::all_at_rest(chain));
     EXPECT_EQ(text_of("Text2"), QStringLiteral("SIM4 : OTEVŘEN"));
+}
+
+// The input comes chosen as the open port's adapter settings name it, and follows them.
+TEST_F(SelfTestDialogTest, TheInputComesFromTheAdapterSettings)
+{
+    open_chain(4);
+    auto& dialog = open_dialog();
+    EXPECT_EQ(dialog.input(), chip::Input::cts);
+    chip::Hookup hookup;
+    hookup.wiring.dout = chip::Input::dcd;
+    window->context().hookup.apply(hookup);
+    EXPECT_EQ(dialog.input(), chip::Input::dcd);
+    click("Command9");
+    open_chain(4);
+    EXPECT_EQ(dialog.input(), chip::Input::dcd) << "kept for SIM4";
 }
 
 TEST_F(SelfTestDialogTest, ReadsTheInputChosenAndSaysWhatToCheckWhenNothingComesBack)
