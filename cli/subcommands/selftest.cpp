@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cli::subcommands {
@@ -28,15 +29,16 @@ std::optional<std::string> first_problem(const std::vector<chain::Finding>& find
     return std::nullopt;
 }
 
-int run_self_test(Session& session, chip::Input input, int max_modules)
+// `input` when --input was given to the subcommand; otherwise the settings in force say.
+int run_self_test(Session& session, std::optional<chip::Input> input, int max_modules)
 {
     chain::SelfTestSettings settings;
-    settings.input = input;
     settings.expected_modules = static_cast<int>(session.settings().modules.value_or(0));
     // A chain as long as --modules says is looked for, unless --max says otherwise.
     settings.max_modules = max_modules > 0 ? max_modules : std::max(settings.max_modules, settings.expected_modules);
     chain::SelfTestReport report;
-    const int code = session.run_chain([&settings, &report](chain::Link& link) {
+    const int code = session.run_chain([&settings, &report, input](chain::Link& link) {
+        settings.input = input.value_or(link.wiring().dout);
         chain::self_test(link, settings, report);
     });
     chain::Outcome outcome = chain::Outcome::done;
@@ -47,6 +49,10 @@ int run_self_test(Session& session, chip::Input input, int max_modules)
     else if (code != exit_code::done)
         return code;  // the port never opened: the test sent nothing to report on
     session.streams().out << chain::self_test_text(report, outcome);
+    // The options that would work, on a line of their own to copy.
+    if (const std::string options = chain::recommended_options(report); code == exit_code::done && !options.empty())
+        session.streams().out << (report.works_with ? "\nFunguje s volbami: " : "\nPo přepojení použijte volby: ")
+                              << options << '\n';
     session.streams().out.flush();
     if (code != exit_code::done)
         return code;
@@ -56,7 +62,7 @@ int run_self_test(Session& session, chip::Input input, int max_modules)
 }
 
 struct SelfTestArgs {
-    std::string input = "cts";
+    std::string input;  // empty: the input the settings in force name
     unsigned max = 0;
 };
 
@@ -65,7 +71,8 @@ ActionMaker define(CLI::App& command)
     auto args = std::make_shared<SelfTestArgs>();
     command
         .add_option("--input", args->input,
-                    "Vstup, na který je zapojen DOUT posledního modulu: cts (výchozí), dsr, dcd nebo ri.")
+                    "Vstup, na který je zapojen DOUT posledního modulu: cts, dsr, dcd nebo ri; výchozí je vstup "
+                    "nastavení portu.")
         ->type_name("VSTUP")
         ->check(CLI::Validator(
             [](std::string& typed) -> std::string {
@@ -80,7 +87,10 @@ ActionMaker define(CLI::App& command)
         ->type_name("POČET")
         ->transform(number_in(1, static_cast<std::uint64_t>(chain::max_test_modules)));
     return [args] {
-        return [input = *chip::input_named(args->input), max = static_cast<int>(args->max)](Session& session) {
+        std::optional<chip::Input> input;
+        if (!args->input.empty())
+            input = chip::input_named(args->input);
+        return [input, max = static_cast<int>(args->max)](Session& session) {
             return run_self_test(session, input, max);
         };
     };
@@ -92,8 +102,9 @@ extern const Subcommand selftest{
     "selftest",
     "TEST ZAPOJENÍ: pošle řetězcem posloupnost bitů (LOAD stále v 0, žádný registr se nezmění) a čte ji z DOUT "
     "posledního modulu na vstupu portu. Vypíše délku řetězce, zda DIN drží break, a údaje převodníku. Skončí kódem "
-    "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, nebo jiný počet modulů než "
-    "--modules; obrácený vstup problém není.",
+    "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, úrovně linek, které adaptéru "
+    "neodpovídají, nebo jiný počet modulů než --modules; obrácený vstup problém není. Nefunguje-li nastavení v "
+    "platnosti, vypíše na jednom řádku volby, se kterými řetěz funguje (nebo po přepojení fungovat bude).",
     define};
 
 }  // namespace cli::subcommands
