@@ -615,7 +615,8 @@ int look_for_settings(Link& outer, SelfTestReport& report, Progress* watch)
     } else if (chip::kind_of(tried.wiring) == chip::WiringKind::standard && report.echo != Echo::garbled) {
         report.tried_no_break = true;
         const SelfTestReport probed = try_no_break(outer, report, watch);
-        input_always_set = input_always_set || probed.input_always_set;
+        report.input_always_set = report.input_always_set || probed.input_always_set;
+        input_always_set = report.input_always_set;
         if (report.lines[0].calls == 0) {  // refused before any clock: the adapter's figures are the probe's
             report.lines = probed.lines;
             report.commands = probed.commands;
