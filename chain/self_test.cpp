@@ -575,8 +575,11 @@ SelfTestReport prove(Link& outer, chip::Hookup& hookup, const SelfTestReport& re
 }
 
 // RTS tried as DIN, as the wiring without break has it, when nothing came back with DIN
-// on TXD (a changing input says DIN is where the settings have it). On a chain wired the standard way RTS is LOAD: TXD is held where the levels in
-// force put a 0 at DIN, if break can be set, so that what LOAD latches there is No-Ops.
+// on TXD (a changing input says DIN is where the settings have it). On a chain wired the
+// standard way RTS is LOAD: TXD is held where the levels in force put a 0 at DIN, if
+// break can be set, so that what LOAD latches there is No-Ops. Where break is refused,
+// TXD's rest fills such a chain, with ones on a TTL adapter: that chain latches the
+// display test, as it would at the next open anyway.
 SelfTestReport try_no_break(Link& outer, const SelfTestReport& report, Progress* watch)
 {
     SelfTestReport probed;
