@@ -160,10 +160,10 @@ TEST(SelfTestSettings, RightSettingsLandExactlyTheWordsWrongOnesAreNamedWithTheS
 }
 
 // What the test makes of each adapter with the settings a new user starts from (RS-232,
-// standard wiring, CTS), on a chain wired the standard way and on one wired without break.
+// standard wiring, CTS; TTL where said), on a chain wired the standard way and on one
+// wired without break.
 TEST(SelfTestSettings, EveryAdapterIsToldApartAndTheWayToDriveItNamed)
 {
-    const chip::Hookup start;
     struct Case {
         AdapterKind kind;
         WiringKind wires;
@@ -171,10 +171,17 @@ TEST(SelfTestSettings, EveryAdapterIsToldApartAndTheWayToDriveItNamed)
         std::optional<chip::Hookup> works_with;
         std::optional<chip::Hookup> after_rewiring;
         const char* options;
+        LevelPreset start = LevelPreset::rs232;
     };
     const auto h = hookup_of;
+    chip::Hookup inverted_input = h(LevelPreset::rs232, WiringKind::standard, Input::cts);
+    inverted_input.levels.invert_input = true;
     const Case cases[] = {
+        {AdapterKind::ideal, WiringKind::standard, Input::cts, {}, {}, ""},
         {AdapterKind::rs232, WiringKind::standard, Input::cts, {}, {}, ""},
+        // Inputs alone turned over: a note while the levels fit, part of the answer when not.
+        {AdapterKind::inverted, WiringKind::standard, Input::cts, inverted_input, {}, "--levels rs232 --invert input",
+         LevelPreset::ttl},
         {AdapterKind::inverted, WiringKind::standard, Input::cts, {}, {}, ""},
         {AdapterKind::slow_lines, WiringKind::standard, Input::cts, {}, {}, ""},
         {AdapterKind::ttl, WiringKind::standard, Input::cts, h(LevelPreset::ttl, WiringKind::standard, Input::cts), {},
@@ -195,6 +202,9 @@ TEST(SelfTestSettings, EveryAdapterIsToldApartAndTheWayToDriveItNamed)
          h(LevelPreset::ttl, WiringKind::no_break, Input::dsr), {}, "--levels ttl --wiring no-break --input dsr"},
         {AdapterKind::short_break, WiringKind::standard, Input::cts, {},
          h(LevelPreset::rs232, WiringKind::no_break, Input::cts), "--wiring no-break"},
+        {AdapterKind::slow_break, WiringKind::standard, Input::cts, {},
+         h(LevelPreset::rs232, WiringKind::no_break, Input::cts), "--wiring no-break"},
+        {AdapterKind::ttl, WiringKind::standard, Input::cts, {}, {}, "", LevelPreset::ttl},
         {AdapterKind::no_break, WiringKind::no_break, Input::ri,
          h(LevelPreset::rs232, WiringKind::no_break, Input::ri), {}, "--wiring no-break --input ri"},
     };
@@ -202,7 +212,7 @@ TEST(SelfTestSettings, EveryAdapterIsToldApartAndTheWayToDriveItNamed)
         SCOPED_TRACE(std::string(sim::adapter_name(c.kind)) + " wired " + std::string(chip::wiring_name(c.wires)) +
                      ", DOUT on " + std::string(chip::input_name(c.dout)));
         Bench bench(4, c.kind, c.wires, c.dout);
-        const auto report = bench.self_test(start);
+        const auto report = bench.self_test(h(c.start, WiringKind::standard, Input::cts));
         const std::string text = chain::self_test_text(report, chain::Outcome::done);
         EXPECT_EQ(report.settings_work(), !c.works_with && !c.after_rewiring) << text;
         EXPECT_EQ(report.works_with, c.works_with) << text;
