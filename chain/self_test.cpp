@@ -277,6 +277,7 @@ bool Tester::break_refused()
         if (!port.set(chip::Output::txd, false))
             throw PortFailed();
         link_.wait_ms(settle_ms);
+        report_.nominal_ms += settle_ms;
         return false;
     }
     if (!port.set(chip::Output::txd, false) || !port.input(report_.settings.input))
@@ -325,13 +326,17 @@ void Tester::bit()
     set_din(expected(i));
     timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
-    link_.wait_ms(reading ? std::max(clock_high_ms, input_settle_ms) : clock_high_ms);
+    const double held_ms = reading ? std::max(clock_high_ms, input_settle_ms) : clock_high_ms;
+    link_.wait_ms(held_ms);
+    report_.nominal_ms += held_ms;
     read_inputs(reading);
     timed(chip::Line::clk, [&] { link_.clk(false); });
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
-    if (reading)
+    if (reading) {
         link_.wait_ms(input_settle_ms);
+        report_.nominal_ms += input_settle_ms;
+    }
     read_inputs(reading);
     for (Trace& trace : traces_)
         observe(trace);

@@ -90,7 +90,8 @@ struct SelfTestReport {
 
     std::uint64_t bits = 0;  // clocked
     double duration_ms = 0;
-    double bit_ms = 0;  // mean time from one rising CLK edge to the next; nominally clock_high_ms
+    double nominal_ms = 0;  // the test's own waits: what duration_ms would be with instant line calls
+    double bit_ms = 0;  // mean time from one rising CLK edge to the next
 
     // The settings the test ran with: the link's, with DOUT on settings.input.
     chip::Hookup hookup;
