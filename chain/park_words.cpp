@@ -8,7 +8,7 @@ namespace chain {
 
 void park_words(Link& link, std::uint64_t modules)
 {
-    const std::uint64_t words = std::max(modules, park_words_at_least);
+    const std::uint64_t words = std::clamp(modules, park_words_at_least, park_words_at_most);
     // No gap between the bytes: nothing latches, so the chips have nothing to settle.
     for (std::uint64_t word = 0; word < words; ++word) {
         vystup(link, static_cast<std::uint8_t>(park_word >> 8));

@@ -16,9 +16,12 @@ inline constexpr std::uint16_t park_word = 0x8001;
 // Shifted when the chain's length is not known (or shorter): words past the last
 // module fall off its end.
 inline constexpr std::uint64_t park_words_at_least = 8;
+// A count typed by mistake must not hold the port for minutes as it closes (a word takes
+// 16 ms and more); modules past this many keep what the last command left them.
+inline constexpr std::uint64_t park_words_at_most = 256;
 
-// Shifts park_word for max(`modules`, park_words_at_least) modules, without LOAD, then
-// rests the lines. Throws PortFailed as every command does.
+// Shifts park_word for `modules` modules (park_words_at_least to park_words_at_most),
+// without LOAD, then rests the lines. Throws PortFailed as every command does.
 void park_words(Link& link, std::uint64_t modules = 0);
 
 }  // namespace chain
