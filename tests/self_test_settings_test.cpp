@@ -9,6 +9,7 @@
 #include "chain/self_test_text.h"
 #include "chip/registers.h"
 #include "sim/adapter.h"
+#include "support/recording.h"
 #include "support/virtual_bench.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,41 @@ TEST(SelfTestSettings, ClosingAndOpeningAfterTheTestOrAnyCommandLatchesNothingVi
                         EXPECT_FALSE(bench.bench.module(m).testing()) << "module " << m;
                 }
             }
+}
+
+// A stop asked for while the test proves other settings ends it there: what the first
+// run found is kept, nothing is claimed proven, no LOAD rose, the lines rest.
+TEST(SelfTestSettings, AStopWhileOtherSettingsAreProvenKeepsWhatWasFound)
+{
+    const chip::Hookup wrong = hookup_of(LevelPreset::rs232, WiringKind::standard, Input::cts);
+    std::uint64_t reads = 0;
+    {
+        Bench whole(4, AdapterKind::ttl, WiringKind::standard, Input::cts);
+        const std::uint64_t from = whole.bench.counter.reads();
+        ASSERT_TRUE(whole.self_test(wrong).works_with.has_value());
+        reads = whole.bench.counter.reads() - from;
+    }
+    // The proof is a run as long as the first on this chain: three quarters in, it runs.
+    Bench bench(4, AdapterKind::ttl, WiringKind::standard, Input::cts);
+    chain::Progress watch;
+    const std::uint64_t stop_at = bench.bench.counter.reads() + reads * 3 / 4;
+    bench.bench.counter.on_read([&watch, stop_at](std::uint64_t read) {
+        if (read == stop_at)
+            watch.request_stop();
+    });
+    chain::SelfTestSettings settings;
+    settings.max_modules = 12;
+    chain::SelfTestReport report;
+    const auto outcome =
+        bench.run(wrong, [&](chain::Link& l) { chain::self_test(l, settings, report, &watch); });
+    EXPECT_EQ(outcome, chain::Outcome::stopped);
+    EXPECT_EQ(report.echo, Echo::found);
+    EXPECT_TRUE(report.clk_inverted);
+    EXPECT_FALSE(report.works_with.has_value());
+    EXPECT_TRUE(testing_support::pulses(bench.bench.chain().events(), sim::Line::load).empty());
+    for (sim::Line line : chip::outputs)  // at rest: a TTL adapter puts a cleared line out high
+        EXPECT_TRUE(bench.bench.chain().level(line)) << chip::info(line).port_line;
+    EXPECT_GT(watch.done(), report.bits / 16) << "stopped before the proof began";
 }
 
 }  // namespace
