@@ -258,9 +258,9 @@ TEST(SelfTestSettings, ClosingAndOpeningAfterTheTestOrAnyCommandLatchesNothingVi
                 auto kept = bench.registers();
                 bench.close_and_reopen();
                 EXPECT_EQ(bench.registers(), kept) << "after the self-test";
-                for (const auto& [name, command] : commands) {
-                    SCOPED_TRACE(name);
-                    ASSERT_EQ(bench.run(hookup, [&](chain::Link& l) { command(l, n); }), chain::Outcome::done);
+                for (const auto& command : commands) {
+                    SCOPED_TRACE(command.first);
+                    ASSERT_EQ(bench.run(hookup, [&](chain::Link& l) { command.second(l, n); }), chain::Outcome::done);
                     ASSERT_EQ(bench.run(hookup, [&](chain::Link& l) { chain::park_words(l, n); }), chain::Outcome::done);
                     kept = bench.registers();
                     bench.close_and_reopen();
