@@ -620,7 +620,13 @@ int look_for_settings(Link& outer, SelfTestReport& report, Progress* watch)
     } else if (report.echo_elsewhere != chip::Input::none) {
         candidate = tried;
         candidate->wiring.dout = report.echo_elsewhere;
-    } else if (chip::kind_of(tried.wiring) == chip::WiringKind::standard && report.echo != Echo::garbled) {
+    } else if (report.echo == Echo::garbled) {
+        // Under the other levels a break sent as one slow character turns from what
+        // garbles every bit into ones smeared over a few: the sequence comes back.
+        candidate = tried;
+        candidate->levels.preset =
+            tried.levels.preset == chip::LevelPreset::ttl ? chip::LevelPreset::rs232 : chip::LevelPreset::ttl;
+    } else if (chip::kind_of(tried.wiring) == chip::WiringKind::standard) {
         report.tried_no_break = true;
         const SelfTestReport probed = try_no_break(outer, report, watch);
         report.input_always_set = report.input_always_set || probed.input_always_set;

@@ -191,6 +191,9 @@ TEST(SelfTestSettings, EveryAdapterIsToldApartAndTheWayToDriveItNamed)
          "--levels ttl --wiring no-break"},
         {AdapterKind::ch340, WiringKind::no_break, Input::cts, h(LevelPreset::ttl, WiringKind::no_break, Input::cts), {},
          "--levels ttl --wiring no-break"},
+        // Under its own TTL levels the slow break garbles the sequence; the other levels tell why.
+        {AdapterKind::ch340, WiringKind::standard, Input::cts, {}, h(LevelPreset::ttl, WiringKind::no_break, Input::cts),
+         "--wiring no-break", LevelPreset::ttl},
         {AdapterKind::pl2303_clone, WiringKind::standard, Input::cts, {},
          h(LevelPreset::rs232, WiringKind::no_break, Input::cts), "--wiring no-break"},
         {AdapterKind::pl2303_clone, WiringKind::no_break, Input::cts,
