@@ -53,7 +53,8 @@ int main(int argc, char* argv[])
     // Commands sleep through most of each wait and spin only its end: the same precision
     // as spinning all the way for a tenth of the processor (BENCHMARKS.md).
     timing::Clock clock(counter, &timing::platform_sleeper());
-    sim::VirtualChains virtual_chains;
+    // Opening a SIM port raises DTR and RTS, as the system does with a real one.
+    sim::VirtualChains virtual_chains(true);
     port::Port port(counter, &virtual_chains);
     // SIM ports keep their chains where the command line keeps them, and the settings
     // file is the command line's too.

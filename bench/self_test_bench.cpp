@@ -33,7 +33,8 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
     settings.max_modules = max_modules;
 
     std::vector<double> durations;
-    std::vector<double> bit_ratios;
+    std::vector<double> ratios;  // duration against the test's own waits
+    double nominal_ms = 0;
     std::uint64_t bits = 0;
     for (auto _ : state) {
         chain.clear_record();
@@ -44,7 +45,8 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
             break;
         }
         durations.push_back(report.duration_ms);
-        bit_ratios.push_back(report.bit_ms / chain::clock_high_ms);
+        ratios.push_back(report.duration_ms / report.nominal_ms);
+        nominal_ms = report.nominal_ms;
         bits = report.bits;
     }
     port.com_close();
@@ -54,17 +56,15 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
     const std::string section = "6. Chain test on SIM" + std::to_string(modules) + ", " +
                                 std::string(sim::adapter_name(kind)) + " adapter, looking for up to " +
                                 std::to_string(max_modules) + " modules, real counter";
-    const double nominal_ms = static_cast<double>(bits) * chain::clock_high_ms;
     const Spread duration = spread_of(durations);
-    const Spread bit = spread_of(bit_ratios);
+    const Spread ratio = spread_of(ratios);
     report({section, "bits clocked", static_cast<double>(bits), "", Goal::none, 0, 0});
     report({section, "duration (" + std::to_string(duration.count) + " runs) median", duration.median, "ms", Goal::none, 0, 0});
-    report({section, "nominal: bits x 1 ms CLK high", nominal_ms, "ms", Goal::none, 0, 0});
-    report({section, "duration / nominal, median", duration.median / nominal_ms, "x", Goal::none, 0, 4});
+    report({section, "nominal: the test's waits", nominal_ms, "ms", Goal::none, 0, 0});
     if (kind == sim::AdapterKind::ideal)
-        report({section, "bit time, median run", bit.median, "x 1 ms", Goal::at_most, 1.01, 5});
+        report({section, "duration / nominal, median run", ratio.median, "x", Goal::at_most, 1.01, 5});
     else
-        report({section, "bit time, median run", bit.median, "x 1 ms", Goal::none, 0, 3});
+        report({section, "duration / nominal, median run", ratio.median, "x", Goal::none, 0, 3});
     state.counters["duration_ms"] = duration.median;
 }
 

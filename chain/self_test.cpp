@@ -2,6 +2,7 @@
 
 #include "chain/commands.h"
 #include "chain/module_commands.h"
+#include "chain/park_words.h"
 #include "chip/registers.h"
 #include "port/port.h"
 #include "timing/clock.h"
@@ -25,6 +26,9 @@ constexpr std::size_t bits_per_module = 16;
 constexpr double settle_ms = 250.0;
 // A DOUT that is still up this long after the last set is not coming down.
 constexpr double give_up_ms = 2000.0;
+// Inputs read through a USB adapter can lag a line change by a poll of its interrupt
+// endpoint (1 ms) and the control transfer that reads them: each read waits this long.
+constexpr double input_settle_ms = 3.0;
 
 // 1 then 0; a stretch without repeats; the long run; a few bits to end on.
 constexpr std::string_view pattern_text = "10"
@@ -121,13 +125,54 @@ std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, in
 
 struct BreakRefused {};
 
+// What one input read, bit by bit: while CLK was held set, and after it was cleared.
+struct Trace {
+    chip::Input input = chip::Input::none;
+    std::vector<std::uint8_t> held;
+    std::vector<std::uint8_t> cleared;
+    bool baseline = false;  // the input's level once the chain holds only the test's zeros
+    std::optional<std::size_t> first_change;
+    std::size_t modules = 0;    // from where the first change came: 0 when not found
+    bool clk_inverted = false;  // DOUT moved while CLK was held set
+
+    // The input after the chips' falling edge that followed rising edge k: read after the
+    // port cleared CLK, or, where the adapter turns CLK over, while the next bit held it set.
+    bool read(std::size_t k) const { return (clk_inverted ? held[k + 1] : cleared[k]) != 0; }
+    std::size_t reads() const
+    {
+        if (!clk_inverted)
+            return cleared.size();
+        return held.empty() ? 0 : held.size() - 1;
+    }
+};
+
+constexpr std::array<chip::Input, 4> all_inputs = {chip::Input::cts, chip::Input::dsr, chip::Input::dcd,
+                                                   chip::Input::ri};
+
+// The bits Port::modem_inputs gives each input.
+int input_bit(chip::Input input)
+{
+    switch (input) {
+    case chip::Input::cts: return 1;
+    case chip::Input::dsr: return 2;
+    case chip::Input::ri: return 4;
+    case chip::Input::dcd: return 8;
+    case chip::Input::none: break;
+    }
+    return 0;
+}
+
 class Tester {
 public:
-    Tester(Link& link, SelfTestReport& report, Progress* watch)
-        : link_(link), clock_(link.clock()), report_(report), watch_(watch),
+    Tester(Link& link, Link& outer, SelfTestReport& report, Progress* watch)
+        : link_(link), outer_(outer), clock_(link.clock()), report_(report), watch_(watch),
           max_modules_(static_cast<std::size_t>(report.settings.max_modules)),
-          lead_(bits_per_module * max_modules_), pattern_end_(lead_ + self_test_pattern().size())
+          lead_(bits_per_module * max_modules_ + 1), pattern_end_(lead_ + self_test_pattern().size())
     {
+        traces_.emplace_back().input = report.settings.input;
+        for (chip::Input input : all_inputs)
+            if (input != report.settings.input)
+                traces_.emplace_back().input = input;
     }
 
     // True when the test ran to its end, false when break was refused.
@@ -139,9 +184,21 @@ private:
     {
         return k >= lead_ && k < pattern_end_ && self_test_pattern()[k - lead_];
     }
-    // The bit that went in on edge k, as read back: valid once the length is known.
-    bool decoded(std::size_t k) const { return (reads_[k + bits_per_module * modules_ - 1] != 0) != baseline_; }
-    std::size_t decoded_end() const { return reads_.size() + 1 - bits_per_module * modules_; }
+    // The trace the sequence came back on, the tested input's first; none when it came
+    // back on none.
+    const Trace* found() const
+    {
+        for (const Trace& trace : traces_)
+            if (trace.modules > 0)
+                return &trace;
+        return nullptr;
+    }
+    // The bit that went in on edge k, as `trace` read it back: valid once the length is known.
+    static bool decoded(const Trace& trace, std::size_t k)
+    {
+        return trace.read(k + bits_per_module * trace.modules - 1) != trace.baseline;
+    }
+    static std::size_t decoded_end(const Trace& trace) { return trace.reads() + 1 - bits_per_module * trace.modules; }
     double now() { return clock_.timer_ms(); }
 
     template <class Call> void timed(chip::Line line, Call call)
@@ -156,23 +213,28 @@ private:
         samples_[line_index(line)].push_back(now() - from);
     }
 
+    bool break_refused();
     void plan(std::uint64_t groups);
     void end_of_group();
     void bit();
     void set_din(bool one);
-    void observe();
+    void read_inputs(bool reading);
+    void observe(Trace& trace);
     bool finished();
-    void classify();
+    void classify(const Trace& trace);
 
-    Link& link_;
+    Link& link_;   // the lines, under the settings this run tries
+    Link& outer_;  // the command's own: its progress and stops
     timing::Clock& clock_;
     SelfTestReport& report_;
     Progress* watch_;
     const std::size_t max_modules_;
-    const std::size_t lead_;         // zeros that clear the chain: after them DOUT shows only what the test sent
+    // Zeros that clear the chain: after them DOUT shows only what the test sent, also
+    // where the chips see the falling CLK edge a clock later (an adapter that turns CLK over).
+    const std::size_t lead_;
     const std::size_t pattern_end_;  // the pattern follows, then zeros until it is out
 
-    std::vector<std::uint8_t> reads_;
+    std::vector<Trace> traces_;  // the input tested first, then the others
     std::vector<double> set_ms_;   // when DIN was set for each bit
     std::vector<double> rise_ms_;  // when CLK rose for each bit
     std::array<std::vector<double>, 3> samples_;
@@ -180,17 +242,13 @@ private:
     double last_set_ms_ = 0;
     std::uint64_t planned_ = 0;
     std::uint64_t groups_ = 0;
-
-    bool baseline_ = false;  // the input's level once the chain holds only the test's zeros
     std::optional<std::size_t> quiet_from_;  // the first bit clocked settle_ms after the last set
-    std::optional<std::size_t> first_change_;
-    std::size_t modules_ = 0;  // from where the first change came: 0 when not found
 };
 
 void Tester::plan(std::uint64_t groups)
 {
     planned_ += groups;
-    link_.plan_words(groups);
+    outer_.plan_words(groups);
     if (watch_)
         watch_->plan(groups);
 }
@@ -203,12 +261,37 @@ void Tester::end_of_group()
         if (watch_->stop_requested())
             throw Stopped();
     }
-    link_.end_of_word();
+    outer_.end_of_word();
+}
+
+// Break set once before any clock: an adapter that refuses it leaves the chain as it was,
+// rather than full of whatever TXD's rest shifts in. One that sends it as a slow character
+// has it ended before the lead starts.
+bool Tester::break_refused()
+{
+    if (link_.wiring().din != chip::Output::txd)
+        return false;
+    port::Port& port = link_.port();
+    if (port.set(chip::Output::txd, true)) {
+        report_.break_accepted = true;
+        if (!port.set(chip::Output::txd, false))
+            throw PortFailed();
+        link_.wait_ms(settle_ms);
+        report_.nominal_ms += settle_ms;
+        return false;
+    }
+    if (!port.set(chip::Output::txd, false) || !port.input(report_.settings.input))
+        throw PortFailed();
+    report_.din = DinBreak::refused;
+    report_.echo = Echo::no_data;
+    return true;
 }
 
 bool Tester::run()
 {
     start_ms_ = now();
+    if (break_refused())
+        return false;
     plan(2 * max_modules_ + self_test_pattern().size() / group_bits);
     link_.clk(false);
     try {
@@ -233,19 +316,48 @@ bool Tester::run()
     return true;
 }
 
-// One bit at the panel's timing, the input read after the falling edge.
+// One bit at the panel's timing. From the lead's last bit on, the inputs are read while
+// CLK is held set and again after it is cleared, each after input_settle_ms; before it
+// only zeros go in and nothing is worth reading.
 void Tester::bit()
 {
-    const bool one = expected(reads_.size());
-    set_din(one);
+    const std::size_t i = rise_ms_.size();
+    const bool reading = i + 1 >= lead_;
+    set_din(expected(i));
     timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
-    link_.wait_ms(clock_high_ms);
+    const double held_ms = reading ? std::max(clock_high_ms, input_settle_ms) : clock_high_ms;
+    link_.wait_ms(held_ms);
+    report_.nominal_ms += held_ms;
+    read_inputs(reading);
     timed(chip::Line::clk, [&] { link_.clk(false); });
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
-    reads_.push_back(link_.input(report_.settings.input) ? 1 : 0);
-    observe();
+    if (reading) {
+        link_.wait_ms(input_settle_ms);
+        report_.nominal_ms += input_settle_ms;
+    }
+    read_inputs(reading);
+    for (Trace& trace : traces_)
+        observe(trace);
+}
+
+// Every input at once; the one tested read on its own too, so that a failed read ends
+// the test as any failed line call does.
+void Tester::read_inputs(bool reading)
+{
+    const bool held = traces_.front().held.size() == traces_.front().cleared.size();
+    int status = 0;
+    if (reading) {
+        const bool tested = link_.input(traces_.front().input);
+        status = link_.port().modem_inputs();
+        const int bit = input_bit(traces_.front().input);
+        status = tested != link_.levels().input_inverted() ? status | bit : status & ~bit;
+    }
+    for (Trace& trace : traces_) {
+        const bool set = (status & input_bit(trace.input)) != 0;
+        (held ? trace.held : trace.cleared).push_back(reading && set != link_.levels().input_inverted() ? 1 : 0);
+    }
 }
 
 // A set of break the port refuses is the adapter's answer when the port is still there:
@@ -257,64 +369,80 @@ void Tester::set_din(bool one)
         timed(chip::Line::din, [&] { link_.din(one); });
     } catch (const PortFailed&) {
         port::Port& port = link_.port();
-        if (!one || !port.set(link_.wiring().din, false) || !port.input(report_.settings.input))
+        const bool break_set = one != link_.levels().din_inverted();
+        if (link_.wiring().din != chip::Output::txd || !break_set || !port.set(link_.wiring().din, false) ||
+            !port.input(report_.settings.input))
             throw;
         report_.din = DinBreak::refused;
         report_.echo = Echo::no_data;
         throw BreakRefused{};
     }
-    if (one) {
+    if (link_.wiring().din == chip::Output::txd && one != link_.levels().din_inverted())
         report_.break_accepted = true;
+    if (one) {
         last_set_ms_ = set_ms_.back();
         quiet_from_.reset();
     }
 }
 
-void Tester::observe()
+// The first change after the lead: after the falling edge CLK's clear makes, or, on an
+// adapter that turns CLK over, already while CLK was held set.
+void Tester::observe(Trace& trace)
 {
-    const std::size_t i = reads_.size() - 1;
+    const std::size_t i = trace.cleared.size() - 1;
     if (i + 1 == lead_) {
-        baseline_ = reads_[i] != 0;
-    } else if (i >= lead_ && !first_change_ && (reads_[i] != 0) != baseline_) {
-        first_change_ = i;
-        // The pattern's first 1 went in on edge lead_ and is out after 16·N − 1 more.
-        const std::size_t delay = i + 1 - lead_;
-        if (delay % bits_per_module == 0 && delay / bits_per_module <= max_modules_)
-            modules_ = delay / bits_per_module;
+        trace.baseline = trace.cleared[i] != 0;
+        return;
     }
+    if (i < lead_ || trace.first_change)
+        return;
+    std::size_t delay = 0;
+    if ((trace.held[i] != 0) != trace.baseline) {
+        trace.clk_inverted = true;
+        trace.first_change = i - 1;
+        delay = i - lead_;
+    } else if ((trace.cleared[i] != 0) != trace.baseline) {
+        trace.first_change = i;
+        delay = i + 1 - lead_;
+    } else {
+        return;
+    }
+    // The pattern's first 1 went in on edge lead_ and is out after 16·N − 1 more.
+    if (delay > 0 && delay % bits_per_module == 0 && delay / bits_per_module <= max_modules_)
+        trace.modules = delay / bits_per_module;
 }
 
 bool Tester::finished()
 {
-    const std::size_t sent = reads_.size();
-    if (modules_ > 0) {
+    const std::size_t sent = rise_ms_.size();
+    if (const Trace* trace = found()) {
         // Done once the pattern is out and DIN is seen back at 0 after it: no set follows,
-        // so from there on the chain fills with zeros.
-        const std::size_t k = decoded_end() - 1;
-        if (k >= pattern_end_ && !decoded(k))
-            return true;
+        // so from there on the chain fills with zeros. A bit that went in give_up_ms after
+        // the last set and still came back 1 says DIN is not coming down.
+        const std::size_t end = decoded_end(*trace);
+        if (end == 0 || end - 1 < pattern_end_)
+            return false;
+        return !decoded(*trace, end - 1) || rise_ms_[end - 1] - last_set_ms_ >= give_up_ms;
     }
     if (sent < pattern_end_ + bits_per_module * max_modules_)
         return false;
-    if (modules_ > 0)
-        return now() - last_set_ms_ >= give_up_ms;
     return quiet_from_ && sent - *quiet_from_ >= bits_per_module * max_modules_;
 }
 
 // Compares what came back with what was sent. A break that ends by itself keeps every
 // run's leading edge and cuts its tail; one that runs on keeps the leading edges and
 // fills the zeros after them. Any other difference is not the sequence at all.
-void Tester::classify()
+void Tester::classify(const Trace& trace)
 {
-    const std::size_t end = decoded_end();
+    const std::size_t end = decoded_end(trace);
     bool edges_kept = true;
     std::optional<std::size_t> first_cut;
     std::optional<std::size_t> first_smear;
     for (std::size_t k = lead_; k < end; ++k) {
         const bool e = expected(k);
-        const bool d = decoded(k);
+        const bool d = decoded(trace, k);
         const bool e_rose = e && !expected(k - 1);
-        const bool d_rose = d && !decoded(k - 1);
+        const bool d_rose = d && !decoded(trace, k - 1);
         if ((d_rose && !e_rose) || (e_rose && !d))
             edges_kept = false;
         if (e && !d && !first_cut)
@@ -327,14 +455,15 @@ void Tester::classify()
         return;
     }
     report_.echo = Echo::found;
-    report_.modules = static_cast<int>(modules_);
-    report_.inverted = baseline_;
+    report_.modules = static_cast<int>(trace.modules);
+    report_.inverted = trace.baseline;
+    report_.clk_inverted = trace.clk_inverted;
     if (first_smear) {
         std::size_t from = *first_smear;
-        while (decoded(from - 1))
+        while (decoded(trace, from - 1))
             --from;
         std::size_t last = *first_smear;
-        while (last + 1 < end && decoded(last + 1))
+        while (last + 1 < end && decoded(trace, last + 1))
             ++last;
         report_.din = DinBreak::smeared;
         report_.break_from_ms = rise_ms_[last] - set_ms_[from];
@@ -373,13 +502,18 @@ void Tester::summarise(bool complete)
             report_.longest_run_ms = std::max(report_.longest_run_ms, rise_ms_[last] - set_ms_[lead_ + run_from]);
     }
 
+    const Trace& tested = traces_.front();
     if (complete) {
-        if (modules_ > 0)
-            classify();
-        else if (first_change_)
+        if (tested.modules > 0)
+            classify(tested);
+        else if (tested.first_change)
             report_.echo = Echo::garbled;
         else
-            report_.echo = baseline_ ? Echo::stuck_high : Echo::stuck_low;
+            report_.echo = tested.baseline ? Echo::stuck_high : Echo::stuck_low;
+        if (report_.echo == Echo::stuck_high || report_.echo == Echo::stuck_low)
+            report_.input_always_set = tested.baseline != link_.levels().input_inverted();
+        if (const Trace* other = found(); other && other != &tested)
+            report_.echo_elsewhere = other->input;
     }
     if (report_.lines[0].calls > 0) {
         int modules = 1;
@@ -391,7 +525,191 @@ void Tester::summarise(bool complete)
     }
 }
 
+// One run of the test on `lines`, its progress and stops counted on `outer`.
+void run_once(Link& lines, Link& outer, SelfTestReport& report, Progress* watch)
+{
+    Tester tester(lines, outer, report, watch);
+    bool complete = false;
+    try {
+        complete = tester.run();
+    } catch (...) {
+        tester.summarise(false);
+        throw;
+    }
+    tester.summarise(complete);
+}
+
+// The levels under which a sequence that came back as `found` says it would come back
+// straight: a set line low at the chip where CLK came turned over, and the input turned
+// as far as it still needs. Whether DIN alone is turned over as well only a latch can
+// tell; the presets' own DIN is taken.
+chip::Levels levels_for(const chip::Levels& tried, const SelfTestReport& found)
+{
+    chip::Levels levels;
+    levels.preset = found.clk_inverted ? chip::LevelPreset::ttl : chip::LevelPreset::rs232;
+    levels.invert_input = (found.inverted != tried.din_inverted()) != tried.input_inverted();
+    return levels;
+}
+
+// A short run under `hookup`, as long as the chain found (the longest looked for when
+// none was); a second one where the first tells other levels (the sequence found on
+// another input, or by RTS). The last run's report.
+SelfTestReport prove(Link& outer, chip::Hookup& hookup, const SelfTestReport& report, int modules, Progress* watch)
+{
+    SelfTestReport check;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        check = SelfTestReport{};
+        check.settings = report.settings;
+        check.settings.input = hookup.wiring.dout;
+        if (modules > 0)
+            check.settings.max_modules = modules;
+        check.hookup = hookup;
+        Link lines(outer.port(), outer.clock(), nullptr, hookup);
+        run_once(lines, outer, check, watch);
+        if (check.echo != Echo::found || check.settings_work())
+            break;
+        const chip::Levels levels = levels_for(hookup.levels, check);
+        const bool again = levels != hookup.levels && check.din == DinBreak::held;
+        hookup.levels = levels;
+        check.hookup = hookup;
+        modules = check.modules;
+        if (!again)
+            break;
+    }
+    return check;
+}
+
+// RTS tried as DIN, as the wiring without break has it, when nothing came back with DIN
+// on TXD (a changing input says DIN is where the settings have it). On a chain wired the
+// standard way RTS is LOAD: TXD is held where the levels in force put a 0 at DIN, if
+// break can be set, so that what LOAD latches there is No-Ops. Where break is refused,
+// TXD's rest fills such a chain, with ones on a TTL adapter: that chain latches the
+// display test, as it would at the next open anyway.
+SelfTestReport try_no_break(Link& outer, const SelfTestReport& report, Progress* watch)
+{
+    SelfTestReport probed;
+    probed.settings = report.settings;
+    probed.hookup = report.hookup;
+    probed.hookup.wiring = chip::wiring_of(chip::WiringKind::no_break, report.hookup.wiring.dout);
+    port::Port& port = outer.port();
+    const bool hold_txd = report.break_accepted && report.hookup.levels.din_inverted();
+    if (hold_txd && !port.set(chip::Output::txd, true))
+        throw PortFailed();
+    Link lines(port, outer.clock(), nullptr, probed.hookup);
+    run_once(lines, outer, probed, watch);
+    if (hold_txd && !port.set(chip::Output::txd, false))
+        throw PortFailed();
+    return probed;
+}
+
+// What to change when the settings in force do not work, proven where the wires allow.
+// The chain's length as the proof found it; 0 without one.
+int look_for_settings(Link& outer, SelfTestReport& report, Progress* watch)
+{
+    if (report.echo == Echo::not_run || report.settings_work())
+        return 0;
+    const chip::Hookup& tried = report.hookup;
+    std::optional<chip::Hookup> candidate;
+    int modules = report.modules;
+    bool input_always_set = report.input_always_set;
+    bool break_fails = report.din == DinBreak::refused || report.din == DinBreak::cut_short ||
+                       report.din == DinBreak::smeared;
+    if (report.echo == Echo::found) {
+        candidate = tried;
+        candidate->levels = levels_for(tried.levels, report);
+    } else if (report.echo_elsewhere != chip::Input::none) {
+        candidate = tried;
+        candidate->wiring.dout = report.echo_elsewhere;
+    } else if (report.echo == Echo::garbled) {
+        // Under the other levels a break sent as one slow character turns from what
+        // garbles every bit into ones smeared over a few: the sequence comes back.
+        candidate = tried;
+        candidate->levels.preset =
+            tried.levels.preset == chip::LevelPreset::ttl ? chip::LevelPreset::rs232 : chip::LevelPreset::ttl;
+    } else if (chip::kind_of(tried.wiring) == chip::WiringKind::standard) {
+        report.tried_no_break = true;
+        const SelfTestReport probed = try_no_break(outer, report, watch);
+        report.input_always_set = report.input_always_set || probed.input_always_set;
+        input_always_set = report.input_always_set;
+        if (report.lines[0].calls == 0) {  // refused before any clock: the adapter's figures are the probe's
+            report.lines = probed.lines;
+            report.commands = probed.commands;
+        }
+        if (probed.echo == Echo::found) {
+            candidate = probed.hookup;
+            candidate->levels = levels_for(probed.hookup.levels, probed);
+            modules = probed.modules;
+        } else if (probed.echo_elsewhere != chip::Input::none) {
+            candidate = probed.hookup;
+            candidate->wiring.dout = probed.echo_elsewhere;
+        }
+    }
+    if (candidate && !(break_fails && chip::kind_of(candidate->wiring) == chip::WiringKind::standard)) {
+        const SelfTestReport check = prove(outer, *candidate, report, modules, watch);
+        if (check.settings_work()) {
+            report.works_with = candidate;
+            return check.modules;
+        }
+        // Found, but DIN did not hold: the levels are known, the wires must move.
+        if (check.echo == Echo::found)
+            break_fails = true;
+    }
+    // Nothing works as wired: what to set once the wires are moved.
+    chip::Hookup moved = candidate.value_or(tried);
+    bool move = false;
+    if (break_fails && chip::kind_of(moved.wiring) == chip::WiringKind::standard) {
+        moved.wiring = chip::wiring_of(chip::WiringKind::no_break, moved.wiring.dout);
+        move = true;
+    }
+    if (input_always_set && moved.wiring.dout == chip::Input::cts) {
+        moved.wiring.dout = chip::Input::dsr;
+        move = true;
+    }
+    if (move)
+        report.after_rewiring = moved;
+    return 0;
+}
+
+// Harmless words in every shift register, under the settings that drive the chain. Where
+// DIN was not seen to carry a single 1 (break refused or smeared, or nothing came back),
+// the test's own zeros stay: a smeared 1 would fill the chain with ones.
+void park_after(Link& outer, const SelfTestReport& report, int proven_modules)
+{
+    const chip::Hookup hookup = report.works_with.value_or(report.hookup);
+    if (!report.works_with && report.din != DinBreak::held && report.din != DinBreak::cut_short)
+        return;
+    const int modules = std::max({report.modules, proven_modules, report.settings.expected_modules});
+    Link lines(outer.port(), outer.clock(), nullptr, hookup);
+    park_words(lines, static_cast<std::uint64_t>(modules));
+}
+
 }  // namespace
+
+bool SelfTestReport::settings_work() const
+{
+    return echo == Echo::found && din == DinBreak::held && clk_inverted == hookup.levels.din_inverted();
+}
+
+std::string recommended_options(const SelfTestReport& report)
+{
+    const std::optional<chip::Hookup>& to = report.works_with ? report.works_with : report.after_rewiring;
+    if (!to)
+        return "";
+    const chip::Hookup& from = report.hookup;
+    std::string options;
+    if (to->levels.preset != from.levels.preset)
+        options.append(" --levels ").append(chip::preset_name(to->levels.preset));
+    if (to->levels.invert_din != from.levels.invert_din || to->levels.invert_input != from.levels.invert_input)
+        options.append(" --invert ").append(chip::inversion_text(to->levels));
+    if (chip::kind_of(to->wiring) != chip::kind_of(from.wiring))
+        options.append(" --wiring ").append(chip::wiring_name(chip::kind_of(to->wiring)));
+    if (to->wiring.dout != from.wiring.dout) {
+        options.append(" --input ");
+        for (char c : chip::input_name(to->wiring.dout))
+            options += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return options.empty() ? options : options.substr(1);
+}
 
 const std::vector<bool>& self_test_pattern()
 {
@@ -421,17 +739,20 @@ void self_test(Link& link, const SelfTestSettings& settings, SelfTestReport& rep
     report.settings = settings;
     report.settings.max_modules = std::clamp(settings.max_modules, 1, max_test_modules);
     report.settings.expected_modules = std::max(settings.expected_modules, 0);
+    report.hookup = link.hookup();
+    report.hookup.wiring.dout = report.settings.input;
     if (!link.port().is_open())
         return;
-    Tester tester(link, report, watch);
-    bool complete = false;
+    Link lines(link.port(), link.clock(), nullptr, report.hookup);
+    int proven_modules = 0;
     try {
-        complete = tester.run();
-    } catch (...) {
-        tester.summarise(false);
+        run_once(lines, link, report, watch);
+        proven_modules = look_for_settings(link, report, watch);
+    } catch (const Stopped&) {
+        park_after(link, report, proven_modules);
         throw;
     }
-    tester.summarise(complete);
+    park_after(link, report, proven_modules);
 }
 
 }  // namespace chain

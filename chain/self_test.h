@@ -2,9 +2,14 @@
 // The chain test: with LOAD held low throughout, a known bit sequence goes through the
 // chain at the panel's own bit timing and comes back on the input the last module's DOUT
 // is wired to. Where and how it comes back tells the chain's length, whether the input
-// reads inverted, and whether the adapter holds DIN in break as the panel needs. Every
-// line call is timed on the way: the adapter's figures. LOAD never rises, so no
-// register changes; the chain is left holding zeros (No-Op words), the lines at rest.
+// reads inverted, and whether the adapter holds DIN in break as the panel needs. The
+// input is read while CLK is held set and again after it is cleared: the chips move DOUT
+// on their falling CLK edge, so the moment it moved says whether the adapter turns its
+// lines over (TTL levels). Every line call is timed on the way: the adapter's figures.
+// When the settings in force do not work, the test looks for settings that do (other
+// levels, another input, the wiring without break) and proves them with a run of its own.
+// LOAD never rises on a chain wired as the settings say, so no register changes; the
+// chain is left holding harmless words (park_words.h), the lines at rest.
 #include "chain/link.h"
 #include "chip/hookup.h"
 #include "chip/lines.h"
@@ -12,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace chain {
@@ -84,12 +90,34 @@ struct SelfTestReport {
 
     std::uint64_t bits = 0;  // clocked
     double duration_ms = 0;
-    double bit_ms = 0;  // mean time from one rising CLK edge to the next; nominally clock_high_ms
+    double nominal_ms = 0;  // the test's own waits: what duration_ms would be with instant line calls
+    double bit_ms = 0;  // mean time from one rising CLK edge to the next
+
+    // The settings the test ran with: the link's, with DOUT on settings.input.
+    chip::Hookup hookup;
+    // When found: the chips' falling CLK edge came as the port set CLK, not as it cleared
+    // it: the adapter puts a set line out low (TTL levels).
+    bool clk_inverted = false;
+    // The input read set the whole time whatever was sent, as a CDC-ACM device reports CTS.
+    bool input_always_set = false;
+    // The sequence came back on another input than the one tested; none when it did not.
+    chip::Input echo_elsewhere = chip::Input::none;
+    // Nothing came back with DIN on TXD, so RTS was tried as DIN, as the wiring without
+    // break has it.
+    bool tried_no_break = false;
 
     // Settings found to work when those the test ran with did not (another level
-    // preset or inversion, the wiring without break, another input); none when the
-    // test's own worked or nothing that was tried did.
+    // preset or inversion, the wiring without break, another input), proven by a run
+    // under them; none when the test's own worked or nothing that was tried did.
     std::optional<chip::Hookup> works_with;
+    // What to set once the wires are moved, when nothing that can be tried as wired
+    // works: the wiring without break where break does not hold or is refused, DOUT on
+    // DSR where CTS reads set whatever comes. It cannot be proven before the move.
+    std::optional<chip::Hookup> after_rewiring;
+
+    // The settings in force drive the chain: the sequence came back on their input, the
+    // levels put DIN the right way up, and DIN holds (break held, or DIN on RTS).
+    bool settings_work() const;
 
     bool count_checked() const { return settings.expected_modules > 0 && echo == Echo::found; }
     bool count_matches() const { return count_checked() && modules == settings.expected_modules; }
@@ -100,6 +128,11 @@ struct SelfTestReport {
 // is planned and counted in 16-bit groups on the link, and on `watch` too if given (for a
 // dialog that cannot see the link's). A port that is not open sends nothing.
 void self_test(Link& link, const SelfTestSettings& settings, SelfTestReport& report, Progress* watch = nullptr);
+
+// The settings a report recommends, as the command line's options spell them
+// ("--levels ttl --wiring no-break --input dsr"): works_with, else after_rewiring, each
+// option only where it differs from the settings in force; empty when neither is there.
+std::string recommended_options(const SelfTestReport& report);
 
 // The sequence the test sends after clearing the chain: it starts with a 1, holds a run
 // of ones longer than any the panel sends, and repeats no part of itself.

@@ -54,7 +54,70 @@ std::string longer_chain(const SelfTestReport& report)
 double word_nominal_ms() { return 2 * (8 * clock_high_ms + byte_gap_ms) + load_ms; }
 
 constexpr const char* better_adapter =
-    "Použijte sériový port na základní desce nebo USB adaptér, který break drží, dokud ho program nezruší.";
+    "Zapojte řetěz BEZ BREAKU (DIN na RTS, CS/LOAD na TXD), nebo použijte sériový port na základní desce či USB "
+    "adaptér, který break drží, dokud ho program nezruší.";
+
+// The settings in the panel's words: "úrovně TTL, zapojení bez breaku, DOUT na DSR".
+std::string hookup_words(const chip::Hookup& hookup)
+{
+    std::string text = hookup.levels.preset == chip::LevelPreset::ttl ? "úrovně TTL" : "úrovně RS-232";
+    if (hookup.levels.invert_din)
+        text += ", obrácený DIN";
+    if (hookup.levels.invert_input)
+        text += ", obrácený vstup";
+    text += chip::kind_of(hookup.wiring) == chip::WiringKind::no_break ? ", zapojení bez breaku" : ", standardní zapojení";
+    return text + ", DOUT na " + std::string(chip::input_name(hookup.wiring.dout));
+}
+
+// What the settings in force got wrong and what works instead, or what to move.
+void settings_findings(const SelfTestReport& report, std::vector<Finding>& out)
+{
+    const chip::Hookup& tried = report.hookup;
+    const std::string input = input_of(report);
+    if (report.echo == Echo::found && report.clk_inverted != tried.levels.din_inverted())
+        out.push_back({Severity::problem,
+                       report.clk_inverted
+                           ? "Adaptér má úrovně TTL (modul vidí CLK obráceně), nastavení počítá s RS-232: každý "
+                             "datový bit dorazí obrácený."
+                           : "Adaptér má úrovně RS-232, nastavení počítá s TTL: každý datový bit dorazí obrácený.",
+                       std::string("Nastavte ÚROVNĚ LINEK na ") + (report.clk_inverted ? "TTL." : "RS-232.")});
+    else if (report.echo == Echo::found && report.clk_inverted)
+        out.push_back({Severity::ok, "Adaptér má úrovně TTL a nastavení s nimi počítá.", ""});
+    if (report.echo_elsewhere != chip::Input::none)
+        out.push_back({Severity::problem,
+                       "Posloupnost se vrátila na vstupu " + std::string(chip::input_name(report.echo_elsewhere)) +
+                           ", ne na " + input + ".",
+                       "Nastavte vstup " + std::string(chip::input_name(report.echo_elsewhere)) + "."});
+    if (report.input_always_set && tried.wiring.dout == chip::Input::cts)
+        out.push_back({Severity::problem, "Vstup CTS hlásí stále 1, ať se pošle cokoli.",
+                       "Zařízení CDC-ACM (USB adaptéry bez vlastního ovladače) hlásí CTS vždy nastavený: přepojte DOUT "
+                       "posledního modulu na DSR, DCD nebo RI a nastavte ten vstup."});
+    if (report.tried_no_break)
+        out.push_back({Severity::note,
+                       report.works_with && chip::kind_of(report.works_with->wiring) == chip::WiringKind::no_break
+                           ? "S DIN na TXD se nic nevrátilo; s DIN na RTS (zapojení bez breaku) ano."
+                           : "S DIN na TXD se nic nevrátilo a s DIN na RTS (zapojení bez breaku) také ne.",
+                       report.din == DinBreak::refused && !report.works_with
+                           ? "Při zkoušce RTS mohl řetěz zapojený standardně (RTS = CS/LOAD) zapsat, co do něj vsunul "
+                             "klidový TXD: svítí-li všechny LED, po přepojení je vypněte (TEST DISPLEJE VYP)."
+                           : ""});
+    if (report.works_with)
+        out.push_back({Severity::problem, "Nastavení v platnosti řetěz neřídí. Ověřeno funguje: " +
+                                              hookup_words(*report.works_with) + ".",
+                       "Nastavte to tak (NASTAVENÍ ADAPTÉRU, v příkazové řádce volby " + recommended_options(report) +
+                           ")."});
+    else if (report.after_rewiring) {
+        std::string move;
+        if (chip::kind_of(report.after_rewiring->wiring) != chip::kind_of(tried.wiring))
+            move += "vodič DIN modulu z TXD na RTS a CS/LOAD z RTS na TXD (CLK zůstává na DTR)";
+        if (report.after_rewiring->wiring.dout != tried.wiring.dout)
+            move += std::string(move.empty() ? "" : ", ") + "DOUT posledního modulu z " + input + " na " +
+                    std::string(chip::input_name(report.after_rewiring->wiring.dout));
+        out.push_back({Severity::problem, "Takto zapojený řetěz řídit nelze.",
+                       "Přepojte " + move + " a nastavte " + hookup_words(*report.after_rewiring) +
+                           " (v příkazové řádce " + recommended_options(report) + "), pak test spusťte znovu."});
+    }
+}
 
 void echo_findings(const SelfTestReport& report, std::vector<Finding>& out)
 {
@@ -146,7 +209,7 @@ void din_findings(const SelfTestReport& report, std::vector<Finding>& out)
     case DinBreak::refused:
         out.push_back({Severity::problem,
                        "Adaptér odmítl nastavit break: DIN (TXD) nelze dát do 1, moduly nedostanou žádná data.",
-                       std::string("Tento adaptér se pro panel nehodí. ") + better_adapter});
+                       std::string("Se standardním zapojením se adaptér pro panel nehodí. ") + better_adapter});
         return;
     }
 }
@@ -205,8 +268,10 @@ std::vector<Finding> self_test_findings(const SelfTestReport& report, Outcome ou
     case Outcome::done: break;
     }
     echo_findings(report, out);
-    if (report.echo != Echo::not_run)
+    if (report.echo != Echo::not_run) {
         din_findings(report, out);
+        settings_findings(report, out);
+    }
     speed_findings(report, out);
     return out;
 }
@@ -228,8 +293,8 @@ std::vector<std::string> self_test_figures(const SelfTestReport& report)
     else if (report.break_accepted)
         lines.push_back("Break: adaptér ho přijal");
     if (report.bits > 1)
-        lines.push_back("Bit testu: " + ms(report.bit_ms) + " (jmenovitě " + ms(clock_high_ms) + "), " +
-                        number(report.bits) + " bitů za " + ms(report.duration_ms));
+        lines.push_back("Bit testu: " + ms(report.bit_ms) + " v průměru (impuls CLK jmenovitě " + ms(clock_high_ms) +
+                        "), " + number(report.bits) + " bitů za " + ms(report.duration_ms));
     for (const auto& command : report.commands)
         lines.push_back(command_name(command) + ": očekávaně " + ms(command.expected_ms) + " (jmenovitě " +
                         ms(command.nominal_ms) + ratio(command.expected_ms, command.nominal_ms) + ")");

@@ -1,5 +1,6 @@
 #include "cli/session.h"
 
+#include "chain/park_words.h"
 #include "cli/exit_codes.h"
 #include "cli/hookup_options.h"
 #include "cli/system.h"
@@ -101,6 +102,11 @@ Session::~Session() { close_port(); }
 bool Session::close_port()
 {
     if (port_ && port_->is_open()) {
+        // Harmless words in every shift register, so that the edges the system makes
+        // when the port next opens latch nothing that shows.
+        chain::Link link(*port_, *clock_, nullptr, settings_.hookup);
+        const std::uint64_t modules = settings_.modules.value_or(chain_ ? static_cast<unsigned>(chain_->modules()) : 0);
+        chain::run(link, [modules](chain::Link& l) { chain::park_words(l, modules); });
         port_->rest_lines();
         port_->com_close();
     }

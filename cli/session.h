@@ -107,7 +107,7 @@ private:
     std::unique_ptr<timing::Counter> own_counter_;  // virtual time, when asked for
     timing::Counter* counter_ = nullptr;
     std::unique_ptr<timing::Clock> clock_;
-    sim::VirtualChains chains_;
+    sim::VirtualChains chains_{true};  // opening raises DTR and RTS, as the system does
     std::unique_ptr<port::Port> port_;
     sim::VirtualChain* chain_ = nullptr;  // behind the open port, if virtual
     KeptSimChain kept_;

@@ -1,6 +1,7 @@
 #include "panel/port_controls.h"
 
 #include "panel/form_table.h"
+#include "chain/park_words.h"
 #include "chain/self_test_text.h"
 #include "panel/pattern_grid.h"
 #include "panel/sim_state_keeper.h"
@@ -19,6 +20,24 @@
 #include <optional>
 
 namespace panel {
+namespace {
+
+// Harmless words in every shift register before the port lets go, so that the edges the
+// system makes when a port next opens latch nothing that shows; as many as POČET IO
+// says, at least park_words_at_least.
+void park_chain(port::Port& port, timing::Clock& clock, const chip::Hookup& hookup, const QLineEdit& count_box)
+{
+    if (!port.is_open())
+        return;
+    chain::Link link(port, clock, nullptr, hookup);
+    // The box read leniently, as the window reads it; anything that is no count of
+    // modules the box can hold leaves the least.
+    const double typed = toolkit::number_in(count_box.text());
+    const std::uint64_t modules = typed >= 1 && typed <= 99'999 ? static_cast<std::uint64_t>(typed) : 0;
+    chain::run(link, [modules](chain::Link& l) { chain::park_words(l, modules); });
+}
+
+}  // namespace
 
 PortControls::PortControls(const Form& form, port::Port& port, timing::Clock& clock, CommandRunner& commands,
                            StatusLine& status, QTimer& refresh, QObject* parent)
@@ -48,6 +67,7 @@ void PortControls::clear_lines()
 
 std::string PortControls::close_port()
 {
+    park_chain(port_, clock_, commands_.hookup(), count_box_);
     clear_lines();
     const std::string unsaved = keeper_ ? keeper_->closing(port_) : std::string();
     port_.com_close();
@@ -72,6 +92,7 @@ void PortControls::Command8_Click()
 {
     settle_commands();
     if (port_.is_open()) {
+        park_chain(port_, clock_, commands_.hookup(), count_box_);
         if (keeper_)
             keeper_->closing(port_);  // its lock is let go before the next is claimed
         emit portClosed();  // com_open closes it first

@@ -1,11 +1,14 @@
 // The loop back through DOUT and the adapters between port and chain: what the chips
-// take on each rising CLK edge, what DOUT puts out and what each input reads.
+// take on each rising CLK edge, what DOUT puts out and what each input reads; the edges
+// the system makes as it opens a port, and a character's LOAD without break.
+#include "chip/registers.h"
 #include "sim/adapter.h"
 #include "sim/virtual_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -212,6 +215,75 @@ TEST(Adapter, EveryKindHasANameTheCommandLineFindsItBy)
     }
     EXPECT_EQ(sim::adapter_named("slow-lines"), std::nullopt);
     EXPECT_EQ(sim::adapter_of(sim::AdapterKind::ideal), sim::Adapter{});
+}
+
+// Opening raises DTR and RTS as the system does, closing drops them; the wires take each
+// to its pin, and a TTL adapter puts them out low. On the standard wiring that is one CLK
+// and one LOAD edge; without break RTS is DIN, and TXD (LOAD) is not touched.
+TEST(SystemEdges, OpenRaisesDtrAndRtsAtTheirPinsAndCloseDropsThem)
+{
+    struct Case {
+        chip::WiringKind wires;
+        sim::AdapterKind kind;
+        std::size_t latches;  // made by the open
+    };
+    const Case cases[] = {
+        {chip::WiringKind::standard, sim::AdapterKind::rs232, 1},
+        {chip::WiringKind::standard, sim::AdapterKind::ttl, 0},  // falling edges; the rest after it rises
+        {chip::WiringKind::no_break, sim::AdapterKind::rs232, 0},
+        {chip::WiringKind::no_break, sim::AdapterKind::ttl, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(chip::wiring_name(c.wires)) + ", " + std::string(sim::adapter_name(c.kind)));
+        sim::VirtualChain chain(2);
+        chain.set_adapter(sim::adapter_of(c.kind));
+        chain.set_wires(c.wires);
+        chain.set_system_edges(true);
+        const bool low = sim::adapter_of(c.kind).inverted_outputs;
+        ASSERT_TRUE(chain.open(10));
+        const Line rts_pin = c.wires == chip::WiringKind::standard ? Line::load : Line::din;
+        EXPECT_EQ(chain.level(Line::clk), !low);
+        EXPECT_EQ(chain.level(rts_pin), !low);
+        EXPECT_EQ(chain.level(c.wires == chip::WiringKind::standard ? Line::din : Line::load), low) << "TXD moved";
+        EXPECT_EQ(chain.latches().size(), c.latches);
+        chain.close(20);
+        EXPECT_EQ(chain.level(Line::clk), low);
+        EXPECT_EQ(chain.level(rts_pin), low);
+        EXPECT_FALSE(chain.is_open());
+
+        // Off, the lines stay as they were.
+        sim::VirtualChain quiet(2);
+        quiet.set_adapter(sim::adapter_of(c.kind));
+        quiet.set_wires(c.wires);
+        quiet.clear_record();  // the TTL adapter's rest levels
+        ASSERT_TRUE(quiet.open(10));
+        EXPECT_TRUE(quiet.events().empty());
+    }
+}
+
+// Without break a 0x00 character on TXD is one LOAD pulse: the words shifted in latch.
+TEST(SystemEdges, WithoutBreakACharacterOnTxdLatches)
+{
+    for (sim::AdapterKind kind : {sim::AdapterKind::rs232, sim::AdapterKind::ttl}) {
+        SCOPED_TRACE(sim::adapter_name(kind));
+        sim::VirtualChain chain(1);
+        chain.set_adapter(sim::adapter_of(kind));
+        chain.set_wires(chip::WiringKind::no_break);
+        ASSERT_TRUE(chain.open(0));
+        const bool inverted = sim::adapter_of(kind).inverted_outputs;
+        std::uint64_t t = 1;
+        const std::uint16_t word = 0x0C01;
+        for (int bit = 15; bit >= 0; --bit) {
+            chain.drive(chip::Output::rts, (((word >> bit) & 1u) != 0) != inverted, t);
+            chain.drive(chip::Output::dtr, true, t += 10);
+            chain.drive(chip::Output::dtr, false, t += ms);
+        }
+        ASSERT_TRUE(chain.send_character(t + ms, t + 2 * ms));
+        ASSERT_EQ(chain.latches().size(), 1u);
+        EXPECT_EQ(chain.latches()[0].words, std::vector<std::uint16_t>{word});
+        EXPECT_EQ(chain.chips().module(1).reg(chip::reg::shutdown), 1);
+        EXPECT_EQ(chain.level(Line::load), inverted) << "TXD back at rest after the stop bit";
+    }
 }
 
 }  // namespace

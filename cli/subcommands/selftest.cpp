@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cli::subcommands {
@@ -31,12 +32,13 @@ std::optional<std::string> first_problem(const std::vector<chain::Finding>& find
 int run_self_test(Session& session, int max_modules)
 {
     chain::SelfTestSettings settings;
-    settings.input = session.settings().hookup.wiring.dout;  // the global --input, or the port's remembered one
     settings.expected_modules = static_cast<int>(session.settings().modules.value_or(0));
     // A chain as long as --modules says is looked for, unless --max says otherwise.
     settings.max_modules = max_modules > 0 ? max_modules : std::max(settings.max_modules, settings.expected_modules);
     chain::SelfTestReport report;
+    // The input is the one the settings in force name: the global --input, or the port's remembered one.
     const int code = session.run_chain([&settings, &report](chain::Link& link) {
+        settings.input = link.wiring().dout;
         chain::self_test(link, settings, report);
     });
     chain::Outcome outcome = chain::Outcome::done;
@@ -47,6 +49,10 @@ int run_self_test(Session& session, int max_modules)
     else if (code != exit_code::done)
         return code;  // the port never opened: the test sent nothing to report on
     session.streams().out << chain::self_test_text(report, outcome);
+    // The options that would work, on a line of their own to copy.
+    if (const std::string options = chain::recommended_options(report); code == exit_code::done && !options.empty())
+        session.streams().out << (report.works_with ? "\nFunguje s volbami: " : "\nPo přepojení použijte volby: ")
+                              << options << '\n';
     session.streams().out.flush();
     if (code != exit_code::done)
         return code;
@@ -81,8 +87,9 @@ extern const Subcommand selftest{
     "selftest",
     "TEST ZAPOJENÍ: pošle řetězcem posloupnost bitů (LOAD stále v 0, žádný registr se nezmění) a čte ji z DOUT "
     "posledního modulu na vstupu portu (--input). Vypíše délku řetězce, zda DIN drží break, a údaje převodníku. Skončí kódem "
-    "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, nebo jiný počet modulů než "
-    "--modules; obrácený vstup problém není.",
+    "5, najde-li problém: žádná nebo porušená ozvěna, break, který adaptér nedrží, úrovně linek, které adaptéru "
+    "neodpovídají, nebo jiný počet modulů než --modules; obrácený vstup problém není. Nefunguje-li nastavení v "
+    "platnosti, vypíše na jednom řádku volby, se kterými řetěz funguje (nebo po přepojení fungovat bude).",
     define};
 
 }  // namespace cli::subcommands

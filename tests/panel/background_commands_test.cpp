@@ -64,7 +64,7 @@ protected:
     // long on a loaded machine fills the record, which then drops its oldest events.)
     static void expect_whole_words(const sim::VirtualChain& chain)
     {
-        EXPECT_TRUE(testing_support::whole_words(chain.events()));
+        EXPECT_TRUE(testing_support::whole_words_then_parked(chain.events()));
         EXPECT_TRUE(all_at_rest(chain));
         EXPECT_TRUE(chain.violations().empty()) << sim::describe(chain.violations().front());
     }

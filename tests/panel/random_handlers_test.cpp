@@ -7,6 +7,7 @@
 #include "port/device_names.h"
 
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -102,6 +103,16 @@ struct PanelModel {
     {
         if (port_open)
             chain.load();
+    }
+    // Before the port lets go the window parks 8001 in every module POČET IO names, and
+    // in eight at least, without a load.
+    void park()
+    {
+        const auto count = ic_count >= 1 && ic_count <= 99'999 ? static_cast<std::uint64_t>(ic_count) : 0;
+        for (std::uint64_t word = 0; word < std::max<std::uint64_t>(count, 8); ++word) {
+            shift(0x80);
+            shift(0x01);
+        }
     }
 
     // A command pushes the bytes typed by hand out of the chain; one that names no
@@ -305,13 +316,14 @@ TEST_F(RandomHandlers, LinesRestAndChipsHoldWhatWasAskedAfterEveryStep)
              // Never a real device: the setting names SIM4 or nothing that exists.
              const std::string name = port::first_characters(text_of("Text1").toStdString(), 4);
              ASSERT_TRUE(port::virtual_modules(name) == modules || !port::device_path_for(name)) << name;
+             model.park();
              click("Command8");
              model.port_open = sim4_named;
          }},
-        {"close", 1, [&] { click("Command9"); model.port_open = false; }},
-        {"change port", 1, [&] { click("Command1"); model.port_open = false; }},
-        {"quit", 1, [&] { click("Command3"); renew_window(); }},
-        {"close window", 1, [&] { window->close(); renew_window(); }},
+        {"close", 1, [&] { model.park(); click("Command9"); model.port_open = false; }},
+        {"change port", 1, [&] { model.park(); click("Command1"); model.port_open = false; }},
+        {"quit", 1, [&] { model.park(); click("Command3"); renew_window(); }},
+        {"close window", 1, [&] { model.park(); window->close(); renew_window(); }},
         {"module count", 3,
          [&] {
              const auto& count = module_counts[pick(std::size(module_counts))];

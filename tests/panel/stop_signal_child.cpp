@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
     sim::VirtualChain& chain = *chains.chain(9);
     std::printf("rest=%d port_open=%d chain_open=%d words=%zu whole=%d\n", testing_support::all_at_rest(chain) ? 1 : 0,
                 port.is_open() ? 1 : 0, chain.is_open() ? 1 : 0, chain.latches().size(),
-                testing_support::whole_words(chain.events()) ? 1 : 0);
+                testing_support::whole_words_then_parked(chain.events()) ? 1 : 0);
     std::fflush(stdout);
     return code;
 }

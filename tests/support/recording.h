@@ -80,15 +80,30 @@ inline std::vector<std::size_t> clocks_between_loads(const std::vector<sim::Line
 
 // Words of `bits` each, every one latched: what a command that stopped at a word
 // boundary leaves in the record, however much of its front was trimmed.
-inline bool whole_words(const std::vector<sim::LineEvent>& events, std::size_t bits = 16)
+inline bool whole_counts(const std::vector<std::size_t>& counts, std::size_t bits)
 {
-    const auto counts = clocks_between_loads(events);
     if (counts.size() < 2 || counts.front() > bits || counts.back() != 0)
         return false;
     for (std::size_t i = 1; i + 1 < counts.size(); ++i)
         if (counts[i] != bits)
             return false;
     return true;
+}
+
+inline bool whole_words(const std::vector<sim::LineEvent>& events, std::size_t bits = 16)
+{
+    return whole_counts(clocks_between_loads(events), bits);
+}
+
+// As whole_words, for a record that may end with the port let go: the words parked in
+// the chain then follow the last load, whole words and at least `parked` of them.
+inline bool whole_words_then_parked(const std::vector<sim::LineEvent>& events, std::size_t parked = 8,
+                                    std::size_t bits = 16)
+{
+    auto counts = clocks_between_loads(events);
+    if (!counts.empty() && counts.back() >= parked * bits && counts.back() % bits == 0)
+        counts.back() = 0;
+    return whole_counts(counts, bits);
 }
 
 // Events on the lines the port drives: the record also holds DOUT's changes. (With an
