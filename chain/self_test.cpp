@@ -73,7 +73,7 @@ private:
     std::array<std::uint64_t, 3>& calls_;
 };
 
-std::array<std::uint64_t, 3> calls_of(const std::function<void(Link&)>& command)
+std::array<std::uint64_t, 3> calls_of(const chip::Hookup& hookup, const std::function<void(Link&)>& command)
 {
     std::array<std::uint64_t, 3> calls{};
     timing::SteppingCounter counter(1000, 1000, 1000);
@@ -84,16 +84,17 @@ std::array<std::uint64_t, 3> calls_of(const std::function<void(Link&)>& command)
     opened.handle = 1;
     port.open_device(std::move(opened));
     clock.timer_init();
-    Link link(port, clock);
+    Link link(port, clock, nullptr, hookup);
     command(link);
     port.com_close();
     return calls;
 }
 
-std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, int modules)
+std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, int modules, const chip::Hookup& hookup)
 {
-    constexpr double byte_ms = 8 * clock_high_ms + byte_gap_ms;
-    constexpr double word_ms = 2 * byte_ms + load_ms;
+    const double byte_ms = 8 * pulse_ms(hookup.timing) + byte_gap_ms_at(hookup.timing);
+    const double word_ms = word_ms_at(hookup.timing);
+    const double load_ms = pulse_ms(hookup.timing);
     const auto n = static_cast<std::uint64_t>(modules);
     struct Plan {
         PanelCommand command;
@@ -110,7 +111,7 @@ std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, in
     };
     std::vector<CommandFigures> figures;
     for (const auto& plan : plans) {
-        const auto calls = calls_of(plan.run);
+        const auto calls = calls_of(hookup, plan.run);
         double expected = plan.nominal_ms;
         for (std::size_t i = 0; i < calls.size(); ++i)
             expected += static_cast<double>(calls[i]) * lines[i].median_ms;
@@ -144,16 +145,23 @@ private:
     std::size_t decoded_end() const { return reads_.size() + 1 - bits_per_module * modules_; }
     double now() { return clock_.timer_ms(); }
 
+    // A call the port had no need to make (the line already where it was asked to be)
+    // is no sample of the adapter's call time.
     template <class Call> void timed(chip::Line line, Call call)
     {
         const double from = now();
+        const std::uint64_t calls = link_.port().line_calls();
+        const auto sample = [&] {
+            if (link_.port().line_calls() != calls)
+                samples_[line_index(line)].push_back(now() - from);
+        };
         try {
             call();
         } catch (...) {
-            samples_[line_index(line)].push_back(now() - from);
+            sample();
             throw;
         }
-        samples_[line_index(line)].push_back(now() - from);
+        sample();
     }
 
     void plan(std::uint64_t groups);
@@ -233,15 +241,18 @@ bool Tester::run()
     return true;
 }
 
-// One bit at the panel's timing, the input read after the falling edge.
+// One bit at the link's timing: CLK set for a pulse, then clear for as long again before
+// the input is read, since a USB adapter reports its inputs only as often as it polls
+// them and a read straight after the falling edge may still show the bit before.
 void Tester::bit()
 {
     const bool one = expected(reads_.size());
     set_din(one);
     timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
-    link_.wait_ms(clock_high_ms);
+    link_.wait_ms(pulse_ms(link_.timing()));
     timed(chip::Line::clk, [&] { link_.clk(false); });
+    link_.wait_ms(pulse_ms(link_.timing()));
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
     reads_.push_back(link_.input(report_.settings.input) ? 1 : 0);
@@ -359,6 +370,7 @@ void Tester::summarise(bool complete)
     report_.duration_ms = now() - start_ms_;
     if (rise_ms_.size() > 1)
         report_.bit_ms = (rise_ms_.back() - rise_ms_.front()) / static_cast<double>(rise_ms_.size() - 1);
+    report_.nominal_bit_ms = 2 * pulse_ms(link_.timing());
 
     // The longest run of ones, as long as it took on this adapter.
     const auto& pattern = self_test_pattern();
@@ -387,7 +399,7 @@ void Tester::summarise(bool complete)
             modules = report_.modules;
         else if (report_.settings.expected_modules > 0)
             modules = report_.settings.expected_modules;
-        report_.commands = estimate(report_.lines, modules);
+        report_.commands = estimate(report_.lines, modules, link_.hookup());
     }
 }
 

@@ -84,7 +84,8 @@ struct SelfTestReport {
 
     std::uint64_t bits = 0;  // clocked
     double duration_ms = 0;
-    double bit_ms = 0;  // mean time from one rising CLK edge to the next; nominally clock_high_ms
+    double bit_ms = 0;  // mean time from one rising CLK edge to the next
+    double nominal_bit_ms = 0;  // its waits alone: CLK set, then clear, a pulse each
 
     // Settings found to work when those the test ran with did not (another level
     // preset or inversion, the wiring without break, another input); none when the
