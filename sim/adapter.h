@@ -90,7 +90,10 @@ constexpr Adapter adapter_of(AdapterKind kind)
         adapter.cts_always_set = true;
         break;
     case AdapterKind::ideal: break;
-    case AdapterKind::slow_lines: adapter.line_call_ns = slow_line_call_ns; break;
+    case AdapterKind::slow_lines:  // a USB adapter's timing alone: its calls and its poll
+        adapter.line_call_ns = slow_line_call_ns;
+        adapter.input_lag_ns = usb_poll_ns;
+        break;
     case AdapterKind::short_break:
         adapter.break_mode = BreakMode::ends_by_itself;
         adapter.break_ns = short_break_ns;
