@@ -83,6 +83,7 @@ public:
     void rest_lines() noexcept;
 
     port::Port& port() const { return port_; }
+    Progress* progress() const { return progress_; }
     timing::Clock& clock() const { return clock_; }
     const chip::Hookup& hookup() const { return hookup_; }
     const chip::Wiring& wiring() const { return hookup_.wiring; }
