@@ -6,6 +6,7 @@
 #include "panel/brightness_dialog.h"
 #include "panel/chain_window_host.h"
 #include "panel/display_menu.h"
+#include "panel/find_timing_action.h"
 #include "panel/pattern_menu.h"
 #include "panel/self_test_dialog.h"
 #include "panel/terminal.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     attach_brightness_dialog(terminal);
     attach_text_dialog(terminal);
     attach_self_test_dialog(terminal);
+    attach_find_timing_action(terminal);
     attach_chain_window(terminal);  // last in NÁSTROJE
     app::quit_on_stop_request(terminal);
     terminal.show();
