@@ -35,6 +35,7 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
     std::vector<double> durations;
     std::vector<double> bit_ratios;
     std::uint64_t bits = 0;
+    double nominal_bit_ms = 0;
     for (auto _ : state) {
         chain.clear_record();
         chain::SelfTestReport report;
@@ -44,8 +45,9 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
             break;
         }
         durations.push_back(report.duration_ms);
-        bit_ratios.push_back(report.bit_ms / chain::clock_high_ms);
+        bit_ratios.push_back(report.bit_ms / report.nominal_bit_ms);
         bits = report.bits;
+        nominal_bit_ms = report.nominal_bit_ms;
     }
     port.com_close();
     if (durations.empty())
@@ -54,17 +56,17 @@ void chain_test(benchmark::State& state, int modules, int max_modules, sim::Adap
     const std::string section = "6. Chain test on SIM" + std::to_string(modules) + ", " +
                                 std::string(sim::adapter_name(kind)) + " adapter, looking for up to " +
                                 std::to_string(max_modules) + " modules, real counter";
-    const double nominal_ms = static_cast<double>(bits) * chain::clock_high_ms;
+    const double nominal_ms = static_cast<double>(bits) * nominal_bit_ms;
     const Spread duration = spread_of(durations);
     const Spread bit = spread_of(bit_ratios);
     report({section, "bits clocked", static_cast<double>(bits), "", Goal::none, 0, 0});
     report({section, "duration (" + std::to_string(duration.count) + " runs) median", duration.median, "ms", Goal::none, 0, 0});
-    report({section, "nominal: bits x 1 ms CLK high", nominal_ms, "ms", Goal::none, 0, 0});
+    report({section, "nominal: bits x 1 ms CLK set, 1 ms clear", nominal_ms, "ms", Goal::none, 0, 0});
     report({section, "duration / nominal, median", duration.median / nominal_ms, "x", Goal::none, 0, 4});
     if (kind == sim::AdapterKind::ideal)
-        report({section, "bit time, median run", bit.median, "x 1 ms", Goal::at_most, 1.01, 5});
+        report({section, "bit time, median run", bit.median, "x 2 ms", Goal::at_most, 1.01, 5});
     else
-        report({section, "bit time, median run", bit.median, "x 1 ms", Goal::none, 0, 3});
+        report({section, "bit time, median run", bit.median, "x 2 ms", Goal::none, 0, 3});
     state.counters["duration_ms"] = duration.median;
 }
 
