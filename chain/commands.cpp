@@ -22,15 +22,16 @@ void vystup(Link& link, std::uint8_t byte)
     for (unsigned mask = 128; mask > 0; mask /= 2) {
         link.din((mask & byte) > 0);
         link.clk(true);
-        link.wait_ms(pulse_ms(link.timing()));
+        link.wait_ms(held_ms(link.timing()));
         link.clk(false);
+        link.wait_ms(shortest_pulse_ms);
     }
 }
 
 void latch(Link& link)
 {
     link.load(true);
-    link.wait_ms(pulse_ms(link.timing()));
+    link.wait_ms(held_ms(link.timing()));
     link.load(false);
     link.clk(false);
     link.rest_din();

@@ -19,6 +19,15 @@ constexpr double word_ms_at(const chip::PulseTiming& timing)
     return 17 * pulse_ms(timing) + 2 * byte_gap_ms_at(timing);
 }
 
+// CLK high, CLK low between two bits and LOAD each last at least the chip's whole clock
+// period (100 ns; its minimums are 50 ns), whatever the timing: with no wait asked for and
+// a DIN that keeps its level, nothing else parts one edge from the next on a fast port.
+inline constexpr double shortest_pulse_ms = 0.0001;
+constexpr double held_ms(const chip::PulseTiming& timing)
+{
+    return pulse_ms(timing) > shortest_pulse_ms ? pulse_ms(timing) : shortest_pulse_ms;
+}
+
 // The same at the timing the panel has always used.
 inline constexpr double clock_high_ms = pulse_ms(chip::original_timing);  // CLK high per bit
 inline constexpr double load_ms = pulse_ms(chip::original_timing);        // LOAD pulse

@@ -250,9 +250,9 @@ void Tester::bit()
     set_din(one);
     timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
-    link_.wait_ms(pulse_ms(link_.timing()));
+    link_.wait_ms(held_ms(link_.timing()));
     timed(chip::Line::clk, [&] { link_.clk(false); });
-    link_.wait_ms(pulse_ms(link_.timing()));
+    link_.wait_ms(held_ms(link_.timing()));
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
     reads_.push_back(link_.input(report_.settings.input) ? 1 : 0);
@@ -370,7 +370,7 @@ void Tester::summarise(bool complete)
     report_.duration_ms = now() - start_ms_;
     if (rise_ms_.size() > 1)
         report_.bit_ms = (rise_ms_.back() - rise_ms_.front()) / static_cast<double>(rise_ms_.size() - 1);
-    report_.nominal_bit_ms = 2 * pulse_ms(link_.timing());
+    report_.nominal_bit_ms = 2 * held_ms(link_.timing());
 
     // The longest run of ones, as long as it took on this adapter.
     const auto& pattern = self_test_pattern();

@@ -70,7 +70,7 @@ TEST(FindTiming, ATimingShorterThanTheAdapterCarriesFailsItsSelfTest)
         hookup.timing = c.timing;
         const chain::SelfTestReport report = loop.self_test(hookup);
         EXPECT_EQ(chain::passes(report, 3), c.passes) << "echo " << static_cast<int>(report.echo);
-        EXPECT_DOUBLE_EQ(report.nominal_bit_ms, 2 * c.timing.pulse_ms());
+        EXPECT_DOUBLE_EQ(report.nominal_bit_ms, 2 * chain::held_ms(c.timing));
         // However short, no pulse the test made is shorter than its timing asks.
         EXPECT_TRUE(loop.bench.chain().violations().empty()) << sim::describe(loop.bench.chain().violations().front());
     }

@@ -3,7 +3,9 @@
 #include "chain/commands.h"
 #include "chip/registers.h"
 #include "sim/virtual_chain.h"
+#include "chain/self_test.h"
 #include "support/virtual_bench.h"
+#include "timing/stepping_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,29 @@ TEST(TimingRules, ACharactersLoadPulseIsHeldOnlyToTheChipsMinimum)
     chain::broadcast(link, chip::reg::intensity, 5, 1);
     EXPECT_EQ(bench.module(1).reg(chip::reg::intensity), 5);
     EXPECT_TRUE(bench.chain().violations().empty()) << sim::describe(bench.chain().violations().front());
+}
+
+// With no wait asked for, on an adapter whose calls take no time and a counter that moves
+// 10 ns a read, the commands and the self-test still keep the chip's minimums: where DIN
+// keeps its level nothing else parts a falling CLK edge from the next rising one.
+TEST(TimingRules, TheFastestTimingStillKeepsTheChipsMinimums)
+{
+    timing::SteppingCounter counter(1'000'000'000, 0, 10);
+    timing::Clock clock(counter);
+    sim::VirtualChains chains;
+    port::Port port(counter, &chains);
+    ASSERT_GT(port.com_open("SIM2"), 0);
+    clock.timer_init();
+    chip::Hookup hookup;
+    hookup.timing = chip::fastest_timing;
+    chain::Link link(port, clock, nullptr, hookup);
+    chain::clear_digits(link, 2);  // runs of zeros: DIN never moves within a byte
+    chain::broadcast(link, chip::reg::intensity, 0xFF, 2);
+    chain::SelfTestReport report;
+    chain::self_test(link, chain::SelfTestSettings{chip::Input::cts, 2, 0}, report);
+    EXPECT_EQ(report.echo, chain::Echo::found);
+    EXPECT_EQ(chains.chain(2)->chips().module(2).reg(chip::reg::intensity), 0xFF);
+    EXPECT_TRUE(chains.chain(2)->violations().empty()) << sim::describe(chains.chain(2)->violations().front());
 }
 
 // Whatever the timing, the chip needs CLK high and low for 50 ns each, a clock period of
