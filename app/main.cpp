@@ -8,6 +8,7 @@
 #include "panel/chain_window_host.h"
 #include "panel/connection_guide.h"
 #include "panel/display_menu.h"
+#include "panel/find_timing_action.h"
 #include "panel/pattern_menu.h"
 #include "panel/self_test_dialog.h"
 #include "panel/terminal.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
     // How the port is hooked to its chain.
     attach_adapter_settings_dialog(terminal);
     attach_connection_guide(terminal);
+    attach_find_timing_action(terminal);
 
     attach_chain_window(terminal);  // last in NÁSTROJE
     app::quit_on_stop_request(terminal);

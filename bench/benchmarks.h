@@ -12,5 +12,6 @@ void register_self_test_benchmarks();  // the chain test's duration against its 
 void register_worker_benchmarks();  // the command thread's wait: spin against sleep-then-spin
 void register_frame_benchmarks();   // frames and scrolling text on matrix modules, virtual time
 void register_cli_benchmarks();     // bodosvit-cli's CPU per second of command, as a process
+void register_timing_benchmarks();  // calls and time a word at the timing in force, every adapter
 
 }  // namespace bench

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     bench::register_self_test_benchmarks();
     bench::register_worker_benchmarks();
     bench::register_frame_benchmarks();
+    bench::register_timing_benchmarks();
 #ifdef BODOSVIT_CLI_PATH
     bench::register_cli_benchmarks();
 #endif

@@ -9,9 +9,9 @@ namespace {
 void shift_word(Link& link, std::uint8_t register_address, std::uint8_t value)
 {
     vystup(link, register_address);
-    link.wait_ms(byte_gap_ms);
+    link.wait_ms(byte_gap_ms_at(link.timing()));
     vystup(link, value);
-    link.wait_ms(byte_gap_ms);
+    link.wait_ms(byte_gap_ms_at(link.timing()));
 }
 
 }  // namespace
@@ -22,15 +22,16 @@ void vystup(Link& link, std::uint8_t byte)
     for (unsigned mask = 128; mask > 0; mask /= 2) {
         link.din((mask & byte) > 0);
         link.clk(true);
-        link.wait_ms(clock_high_ms);
+        link.wait_ms(held_ms(link.timing()));
         link.clk(false);
+        link.wait_ms(shortest_pulse_ms);
     }
 }
 
 void latch(Link& link)
 {
     link.load(true);
-    link.wait_ms(load_ms);
+    link.wait_ms(held_ms(link.timing()));
     link.load(false);
     link.clk(false);
     link.rest_din();
@@ -73,7 +74,7 @@ void place_word(Link& link, std::uint64_t zero_bytes)
     link.plan_words(zero_bytes / 2 + 1);
     for (std::uint64_t sent = 1; sent <= zero_bytes; ++sent) {
         vystup(link, chip::reg::no_op);
-        link.wait_ms(byte_gap_ms);
+        link.wait_ms(byte_gap_ms_at(link.timing()));
         if (sent % 2 == 0)
             link.end_of_word();
     }

@@ -10,17 +10,37 @@
 
 namespace chain {
 
-inline constexpr double clock_high_ms = 1.0;  // CLK high per bit
-inline constexpr double load_ms = 1.0;        // LOAD pulse
-inline constexpr double byte_gap_ms = 10.0;   // after each byte of a word
-// A word with its load pulse, at the nominal lengths: 37 ms.
-inline constexpr double word_ms = 16 * clock_high_ms + 2 * byte_gap_ms + load_ms;
+// The lengths the link's timing gives: each CLK pulse, the LOAD pulse, the gap after
+// each byte, and a word with its load pulse, all waits and no line call.
+constexpr double pulse_ms(const chip::PulseTiming& timing) { return timing.pulse_us / 1000.0; }
+constexpr double byte_gap_ms_at(const chip::PulseTiming& timing) { return timing.gap_us / 1000.0; }
+constexpr double word_ms_at(const chip::PulseTiming& timing)
+{
+    return 17 * pulse_ms(timing) + 2 * byte_gap_ms_at(timing);
+}
 
-// Shifts one byte out, most significant bit first, one 1 ms CLK pulse a bit.
+// CLK high, CLK low between two bits and LOAD each last at least the chip's whole clock
+// period (100 ns; its minimums are 50 ns), whatever the timing: with no wait asked for and
+// a DIN that keeps its level, nothing else parts one edge from the next on a fast port.
+inline constexpr double shortest_pulse_ms = 0.0001;
+constexpr double held_ms(const chip::PulseTiming& timing)
+{
+    return pulse_ms(timing) > shortest_pulse_ms ? pulse_ms(timing) : shortest_pulse_ms;
+}
+
+// The same at the timing the panel has always used.
+inline constexpr double clock_high_ms = pulse_ms(chip::original_timing);  // CLK high per bit
+inline constexpr double load_ms = pulse_ms(chip::original_timing);        // LOAD pulse
+inline constexpr double byte_gap_ms = byte_gap_ms_at(chip::original_timing);  // after each byte of a word
+// A word with its load pulse, at the nominal lengths: 37 ms.
+inline constexpr double word_ms = word_ms_at(chip::original_timing);
+static_assert(clock_high_ms == 1.0 && byte_gap_ms == 10.0 && word_ms == 37.0);
+
+// Shifts one byte out, most significant bit first, one CLK pulse a bit.
 // Does not latch: LOAD stays low, CLK low, DIN at the last bit.
 void vystup(Link& link, std::uint8_t byte);
 
-// The 1 ms LOAD pulse, then all three lines to rest.
+// The LOAD pulse, then all three lines to rest.
 void latch(Link& link);
 
 // A byte typed by hand: shifted in, then the lines to rest without a load pulse, so

@@ -1,6 +1,7 @@
 #include "chain/link.h"
 
 #include "port/port.h"
+#include "sim/virtual_chain.h"
 #include "timing/clock.h"
 
 namespace chain {
@@ -13,6 +14,13 @@ void check(bool succeeded)
 }
 
 }  // namespace
+
+Link::Link(port::Port& port, timing::Clock& clock, Progress* progress, const chip::Hookup& hookup)
+    : port_(port), clock_(clock), progress_(progress), hookup_(hookup)
+{
+    if (sim::VirtualChain* chain = port.virtual_chain())
+        chain->set_timing_in_force(hookup.timing);
+}
 
 void Link::clk(bool on) { check(port_.set(wiring().clk, on)); }
 

@@ -48,10 +48,9 @@ private:
 
 class Link {
 public:
-    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr, const chip::Hookup& hookup = {})
-        : port_(port), clock_(clock), progress_(progress), hookup_(hookup)
-    {
-    }
+    // A virtual chain behind the port is told the timing in force, so that its rule
+    // checker holds the pulses to it.
+    Link(port::Port& port, timing::Clock& clock, Progress* progress = nullptr, const chip::Hookup& hookup = {});
 
     // The chip's pins, each on the port line the wiring gives it; each throws
     // PortFailed when the call fails. `on` is the port line's state: CLK and LOAD
@@ -84,6 +83,7 @@ public:
     void rest_lines() noexcept;
 
     port::Port& port() const { return port_; }
+    Progress* progress() const { return progress_; }
     timing::Clock& clock() const { return clock_; }
     const chip::Hookup& hookup() const { return hookup_; }
     const chip::Wiring& wiring() const { return hookup_.wiring; }

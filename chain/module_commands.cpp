@@ -15,9 +15,9 @@ constexpr Word no_op{chip::reg::no_op, 0};
 void shift_word(Link& link, Word word)
 {
     vystup(link, word.address);
-    link.wait_ms(byte_gap_ms);
+    link.wait_ms(byte_gap_ms_at(link.timing()));
     vystup(link, word.data);
-    link.wait_ms(byte_gap_ms);
+    link.wait_ms(byte_gap_ms_at(link.timing()));
 }
 
 void write_module(Link& link, std::uint64_t module, std::uint64_t modules, std::span<const Word> words)

@@ -27,8 +27,14 @@ constexpr double settle_ms = 250.0;
 // A DOUT that is still up this long after the last set is not coming down.
 constexpr double give_up_ms = 2000.0;
 // Inputs read through a USB adapter can lag a line change by a poll of its interrupt
-// endpoint (1 ms) and the control transfer that reads them: each read waits this long.
+// endpoint (1 ms) and the control transfer that reads them: at the timing the panel has
+// always used each read waits this long. A shorter timing waits a pulse, so that it is
+// proven or refused as it will run.
 constexpr double input_settle_ms = 3.0;
+double input_settle(const chip::PulseTiming& timing)
+{
+    return timing == chip::original_timing ? input_settle_ms : held_ms(timing);
+}
 
 // 1 then 0; a stretch without repeats; the long run; a few bits to end on.
 constexpr std::string_view pattern_text = "10"
@@ -77,7 +83,7 @@ private:
     std::array<std::uint64_t, 3>& calls_;
 };
 
-std::array<std::uint64_t, 3> calls_of(const std::function<void(Link&)>& command)
+std::array<std::uint64_t, 3> calls_of(const chip::Hookup& hookup, const std::function<void(Link&)>& command)
 {
     std::array<std::uint64_t, 3> calls{};
     timing::SteppingCounter counter(1000, 1000, 1000);
@@ -88,16 +94,17 @@ std::array<std::uint64_t, 3> calls_of(const std::function<void(Link&)>& command)
     opened.handle = 1;
     port.open_device(std::move(opened));
     clock.timer_init();
-    Link link(port, clock);
+    Link link(port, clock, nullptr, hookup);
     command(link);
     port.com_close();
     return calls;
 }
 
-std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, int modules)
+std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, int modules, const chip::Hookup& hookup)
 {
-    constexpr double byte_ms = 8 * clock_high_ms + byte_gap_ms;
-    constexpr double word_ms = 2 * byte_ms + load_ms;
+    const double byte_ms = 8 * pulse_ms(hookup.timing) + byte_gap_ms_at(hookup.timing);
+    const double word_ms = word_ms_at(hookup.timing);
+    const double load_ms = pulse_ms(hookup.timing);
     const auto n = static_cast<std::uint64_t>(modules);
     struct Plan {
         PanelCommand command;
@@ -114,7 +121,7 @@ std::vector<CommandFigures> estimate(const std::array<LineFigures, 3>& lines, in
     };
     std::vector<CommandFigures> figures;
     for (const auto& plan : plans) {
-        const auto calls = calls_of(plan.run);
+        const auto calls = calls_of(hookup, plan.run);
         double expected = plan.nominal_ms;
         for (std::size_t i = 0; i < calls.size(); ++i)
             expected += static_cast<double>(calls[i]) * lines[i].median_ms;
@@ -201,16 +208,23 @@ private:
     static std::size_t decoded_end(const Trace& trace) { return trace.reads() + 1 - bits_per_module * trace.modules; }
     double now() { return clock_.timer_ms(); }
 
+    // A call the port had no need to make (the line already where it was asked to be)
+    // is no sample of the adapter's call time.
     template <class Call> void timed(chip::Line line, Call call)
     {
         const double from = now();
+        const std::uint64_t calls = link_.port().line_calls();
+        const auto sample = [&] {
+            if (link_.port().line_calls() != calls)
+                samples_[line_index(line)].push_back(now() - from);
+        };
         try {
             call();
         } catch (...) {
-            samples_[line_index(line)].push_back(now() - from);
+            sample();
             throw;
         }
-        samples_[line_index(line)].push_back(now() - from);
+        sample();
     }
 
     bool break_refused();
@@ -316,9 +330,10 @@ bool Tester::run()
     return true;
 }
 
-// One bit at the panel's timing. From the lead's last bit on, the inputs are read while
-// CLK is held set and again after it is cleared, each after input_settle_ms; before it
-// only zeros go in and nothing is worth reading.
+// One bit at the link's timing. From the lead's last bit on, the inputs are read while
+// CLK is held set and again after it is cleared, each after the input's settling time
+// (a USB adapter reports its inputs only as often as it polls them); before it only
+// zeros go in and nothing is worth reading.
 void Tester::bit()
 {
     const std::size_t i = rise_ms_.size();
@@ -326,17 +341,18 @@ void Tester::bit()
     set_din(expected(i));
     timed(chip::Line::clk, [&] { link_.clk(true); });
     rise_ms_.push_back(now());
-    const double held_ms = reading ? std::max(clock_high_ms, input_settle_ms) : clock_high_ms;
-    link_.wait_ms(held_ms);
-    report_.nominal_ms += held_ms;
+    const double pulse = held_ms(link_.timing());
+    const double settle = input_settle(link_.timing());
+    const double held = reading ? std::max(pulse, settle) : pulse;
+    link_.wait_ms(held);
+    report_.nominal_ms += held;
     read_inputs(reading);
     timed(chip::Line::clk, [&] { link_.clk(false); });
     if (!quiet_from_ && rise_ms_.back() - last_set_ms_ >= settle_ms)
         quiet_from_ = rise_ms_.size() - 1;
-    if (reading) {
-        link_.wait_ms(input_settle_ms);
-        report_.nominal_ms += input_settle_ms;
-    }
+    const double cleared = reading ? settle : pulse;
+    link_.wait_ms(cleared);
+    report_.nominal_ms += cleared;
     read_inputs(reading);
     for (Trace& trace : traces_)
         observe(trace);
@@ -521,7 +537,7 @@ void Tester::summarise(bool complete)
             modules = report_.modules;
         else if (report_.settings.expected_modules > 0)
             modules = report_.settings.expected_modules;
-        report_.commands = estimate(report_.lines, modules);
+        report_.commands = estimate(report_.lines, modules, link_.hookup());
     }
 }
 

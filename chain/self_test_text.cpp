@@ -293,7 +293,7 @@ std::vector<std::string> self_test_figures(const SelfTestReport& report)
     else if (report.break_accepted)
         lines.push_back("Break: adaptér ho přijal");
     if (report.bits > 1)
-        lines.push_back("Bit testu: " + ms(report.bit_ms) + " v průměru (impuls CLK jmenovitě " + ms(clock_high_ms) +
+        lines.push_back("Bit testu: " + ms(report.bit_ms) + " v průměru (impuls CLK jmenovitě " + ms(held_ms(report.hookup.timing)) +
                         "), " + number(report.bits) + " bitů za " + ms(report.duration_ms));
     for (const auto& command : report.commands)
         lines.push_back(command_name(command) + ": očekávaně " + ms(command.expected_ms) + " (jmenovitě " +

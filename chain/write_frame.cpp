@@ -44,18 +44,19 @@ FramePlan plan_of(const std::vector<ModuleDigits>& digits, const SentFrame& sent
 
 }  // namespace
 
-double FramePlan::nominal_ms() const
+double FramePlan::nominal_ms(const chip::PulseTiming& timing) const
 {
     // Every word's sixteen clock pulses and two byte gaps, and one load a pass.
-    return static_cast<double>(words()) * (word_ms - load_ms) + static_cast<double>(passes.size()) * load_ms;
+    const double load = pulse_ms(timing);
+    return static_cast<double>(words()) * (word_ms_at(timing) - load) + static_cast<double>(passes.size()) * load;
 }
 
-double slowest_frame_ms(std::uint64_t modules)
+double slowest_frame_ms(std::uint64_t modules, const chip::PulseTiming& timing)
 {
     FramePlan plan;
     plan.modules = modules;
     plan.passes.resize(chip::digit_count);
-    return plan.nominal_ms();
+    return plan.nominal_ms(timing);
 }
 
 FramePlan plan_frame(const Arrangement& arrangement, const Frame& frame, const SentFrame& sent,

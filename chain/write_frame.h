@@ -48,14 +48,15 @@ struct FramePlan {
     // One word a module a pass, then a push-out of No-Op words (one a module) when
     // anything was sent at all.
     std::uint64_t words() const { return passes.empty() ? 0 : (passes.size() + 1) * modules; }
-    // The nominal time on the wire: a word with its load, 37 ms, the push-out's words without.
-    double nominal_ms() const;
+    // The nominal time on the wire at `timing`: a word with its load (37 ms at the
+    // original timing), the push-out's words without.
+    double nominal_ms(const chip::PulseTiming& timing = chip::original_timing) const;
 };
 
 // The nominal time of a frame whose every digit register changes on a chain of
-// `modules`: the longest a step of a scroll or an animation can take at the program's
-// pulse lengths, so 1000 / it is the most steps a second any picture keeps up with.
-double slowest_frame_ms(std::uint64_t modules);
+// `modules`: the longest a step of a scroll or an animation can take at `timing`, so
+// 1000 / it is the most steps a second any picture keeps up with.
+double slowest_frame_ms(std::uint64_t modules, const chip::PulseTiming& timing = chip::original_timing);
 
 // A chain whose power was cut and restored cannot say so: a running scroll or animation
 // sends a full frame first and then again once `every_ms` have passed since the last.

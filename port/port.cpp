@@ -39,6 +39,8 @@ int Port::open_device(Opened opened)
     com_handle = std::move(opened.device);
     open_chain_ = opened.chain;
     failed_line_call_ = false;
+    outputs_ = {};
+    line_calls_ = 0;
     if (!com_handle) {
         last_open_error_ = opened.error.empty() ? std::string("neznámá chyba") : opened.error;
         return 0;
@@ -62,14 +64,35 @@ bool Port::remember(bool succeeded)
     return succeeded;
 }
 
-bool Port::dtr(std::int16_t state) { return !com_handle || remember(com_handle->set_dtr(state == 1)); }
+// What the line is after a call the port made on it; the system may do what it likes
+// with a line whose call failed, so its state is unknown until the next good call.
+bool Port::output_call(chip::Output line, bool on, bool succeeded)
+{
+    ++line_calls_;
+    auto& known = outputs_[static_cast<std::size_t>(line)];
+    known = succeeded ? std::optional<bool>(on) : std::nullopt;
+    return remember(succeeded);
+}
 
-bool Port::rts(std::int16_t state) { return !com_handle || remember(com_handle->set_rts(state == 1)); }
+bool Port::dtr(std::int16_t state)
+{
+    return !com_handle || output_call(chip::Output::dtr, state == 1, com_handle->set_dtr(state == 1));
+}
 
-bool Port::txd(std::int16_t state) { return !com_handle || remember(com_handle->set_break(state == 1)); }
+bool Port::rts(std::int16_t state)
+{
+    return !com_handle || output_call(chip::Output::rts, state == 1, com_handle->set_rts(state == 1));
+}
+
+bool Port::txd(std::int16_t state)
+{
+    return !com_handle || output_call(chip::Output::txd, state == 1, com_handle->set_break(state == 1));
+}
 
 bool Port::set(chip::Output line, bool on)
 {
+    if (com_handle && outputs_[static_cast<std::size_t>(line)] == on)
+        return true;
     const std::int16_t state = on ? 1 : 0;
     switch (line) {
     case chip::Output::dtr: return dtr(state);
@@ -79,7 +102,17 @@ bool Port::set(chip::Output line, bool on)
     return false;
 }
 
-bool Port::send_character() { return !com_handle || remember(com_handle->send_zero_byte(baud_)); }
+// The character leaves TXD as it found it; a refused one may have left it anywhere.
+bool Port::send_character()
+{
+    if (!com_handle)
+        return true;
+    ++line_calls_;
+    const bool sent = com_handle->send_zero_byte(baud_);
+    if (!sent)
+        outputs_[static_cast<std::size_t>(chip::Output::txd)].reset();
+    return remember(sent);
+}
 
 bool Port::rest_lines()
 {

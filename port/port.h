@@ -5,6 +5,7 @@
 #include "chip/lines.h"
 #include "port/line_device.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -42,7 +43,10 @@ public:
     bool dtr(std::int16_t state);  // CLK
     bool rts(std::int16_t state);  // LOAD
     bool txd(std::int16_t state);  // DIN, through the break condition
-    // One output by name, set or cleared, as the three calls above.
+    // One output by name, set or cleared, as the three calls above, except that a call
+    // that would leave the line as this port last set it is not made: it would change
+    // nothing at the pins and costs a whole call (about 1 ms on a USB adapter). A line's
+    // state is unknown after an open and after a failed call, so the next call is made.
     bool set(chip::Output line, bool on);
     // One 0x00 character on TXD at the port's rate, back once it has left the adapter:
     // its start and data bits hold TXD at the break level for nine bit times, one pulse
@@ -53,8 +57,11 @@ public:
     // the text names none), for that character.
     std::uint32_t baud() const { return baud_; }
     // Every output cleared, DTR, RTS then TXD, whatever each call says: the lines' rest,
-    // in every wiring. False when any call failed.
+    // in every wiring, each call made whatever the port last set. False when any call failed.
     bool rest_lines();
+    // Output calls made on the device since it was opened (a character counts as one),
+    // the ones set() had no need to make left out.
+    std::uint64_t line_calls() const { return line_calls_; }
 
     // The inputs, each read once; a failed read reads as all off and counts as a
     // failed line call (line_fault).
@@ -77,6 +84,7 @@ public:
 
 private:
     bool remember(bool succeeded);
+    bool output_call(chip::Output line, bool on, bool succeeded);
     std::optional<std::uint32_t> read_status();
     std::uint32_t modem_status();
 
@@ -86,6 +94,9 @@ private:
     sim::VirtualChain* open_chain_ = nullptr;
     std::string last_open_error_;
     std::uint32_t baud_ = default_baud;
+    // Each output as the last successful call left it, by chip::Output; none while unknown.
+    std::array<std::optional<bool>, 3> outputs_{};
+    std::uint64_t line_calls_ = 0;
     std::atomic<bool> failed_line_call_ = false;  // may be looked at from another thread
 };
 

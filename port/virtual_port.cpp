@@ -29,7 +29,8 @@ public:
         spin_until(start + 10 * zero_byte_pulse_ns(baud) / 9);
         return sent;
     }
-    // The inputs as the adapter reads them: the last module's DOUT where it is wired.
+    // The inputs as the adapter reads them: the last module's DOUT where it is wired, as
+    // the adapter last polled it.
     std::optional<std::uint32_t> modem_status() override
     {
         const std::uint64_t t_ns = timing::now_ns(counter_);
@@ -38,10 +39,10 @@ public:
                 return std::nullopt;
             chain.settle(t_ns);
             std::uint32_t status = 0;
-            if (chain.input(chip::Input::cts)) status |= ms_cts_on;
-            if (chain.input(chip::Input::dsr)) status |= ms_dsr_on;
-            if (chain.input(chip::Input::ri)) status |= ms_ring_on;
-            if (chain.input(chip::Input::dcd)) status |= ms_rlsd_on;
+            if (chain.input(chip::Input::cts, t_ns)) status |= ms_cts_on;
+            if (chain.input(chip::Input::dsr, t_ns)) status |= ms_dsr_on;
+            if (chain.input(chip::Input::ri, t_ns)) status |= ms_ring_on;
+            if (chain.input(chip::Input::dcd, t_ns)) status |= ms_rlsd_on;
             return status;
         });
     }

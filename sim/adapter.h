@@ -25,6 +25,9 @@ struct Adapter {
     bool inverted_inputs = false;  // a high input reads as off (active-low inputs, inverting shifter)
     bool inverted_outputs = false;  // a set DTR or RTS, and break, are low at the pins (TTL levels)
     bool cts_always_set = false;    // CTS reads set whatever is on it (CDC-ACM cannot carry it)
+    // The inputs as last polled: a USB adapter reports them with its periodic status, so
+    // a read shows the input as it was this long ago.
+    std::uint64_t input_lag_ns = 0;
 
     bool operator==(const Adapter&) const = default;
 };
@@ -51,10 +54,12 @@ inline constexpr std::array<AdapterKind, 11> adapter_kinds = {
     AdapterKind::slow_break, AdapterKind::no_break,   AdapterKind::inverted,
 };
 
-// A USB control transfer; a motherboard UART's register write through the driver; a
-// driver that ends break by itself; one NUL at about 46 baud.
+// A USB control transfer; a motherboard UART's register write through the driver; a USB
+// adapter's status poll; a driver that ends break by itself; one NUL at about 46 baud.
 inline constexpr std::uint64_t slow_line_call_ns = 1'000'000;
 inline constexpr std::uint64_t uart_line_call_ns = 5'000;
+// How often a USB adapter reports its inputs.
+inline constexpr std::uint64_t usb_poll_ns = 1'000'000;
 inline constexpr std::uint64_t short_break_ns = 20'000'000;
 inline constexpr std::uint64_t break_character_ns = 200'000'000;
 
@@ -63,6 +68,7 @@ constexpr Adapter adapter_of(AdapterKind kind)
     Adapter adapter;
     const auto ttl_module = [&adapter] {
         adapter.line_call_ns = slow_line_call_ns;
+        adapter.input_lag_ns = usb_poll_ns;
         adapter.inverted_inputs = true;
         adapter.inverted_outputs = true;
     };
@@ -84,7 +90,10 @@ constexpr Adapter adapter_of(AdapterKind kind)
         adapter.cts_always_set = true;
         break;
     case AdapterKind::ideal: break;
-    case AdapterKind::slow_lines: adapter.line_call_ns = slow_line_call_ns; break;
+    case AdapterKind::slow_lines:  // a USB adapter's timing alone: its calls and its poll
+        adapter.line_call_ns = slow_line_call_ns;
+        adapter.input_lag_ns = usb_poll_ns;
+        break;
     case AdapterKind::short_break:
         adapter.break_mode = BreakMode::ends_by_itself;
         adapter.break_ns = short_break_ns;

@@ -9,8 +9,30 @@ std::string describe(const Violation& violation)
     case Rule::din_changed_during_clk: rule = "DIN changed while CLK was high"; break;
     case Rule::load_rose_during_clk: rule = "LOAD rose while CLK was high"; break;
     case Rule::clk_rose_during_load: rule = "CLK rose while LOAD was high"; break;
+    case Rule::clk_pulse_short: rule = "CLK pulse shorter than the timing in force"; break;
+    case Rule::load_pulse_short: rule = "LOAD pulse shorter than the timing in force"; break;
+    case Rule::clk_high_too_short: rule = "CLK high for less than 50 ns"; break;
+    case Rule::clk_low_too_short: rule = "CLK low for less than 50 ns"; break;
+    case Rule::clk_period_too_short: rule = "CLK period under 100 ns"; break;
+    case Rule::load_too_short: rule = "LOAD pulse under 50 ns"; break;
     }
     return std::to_string(violation.t_ns) + " ns: " + rule;
+}
+
+std::string_view rule_text_czech(Rule rule)
+{
+    switch (rule) {
+    case Rule::din_changed_during_clk: return "DIN se změnil, když byl CLK nahoře";
+    case Rule::load_rose_during_clk: return "LOAD stoupl, když byl CLK nahoře";
+    case Rule::clk_rose_during_load: return "CLK stoupl, když byl LOAD nahoře";
+    case Rule::clk_pulse_short: return "impulz CLK kratší, než žádá časování";
+    case Rule::load_pulse_short: return "impulz LOAD kratší, než žádá časování";
+    case Rule::clk_high_too_short: return "CLK nahoře kratší než 50 ns";
+    case Rule::clk_low_too_short: return "CLK dole kratší než 50 ns";
+    case Rule::clk_period_too_short: return "perioda CLK kratší než 100 ns";
+    case Rule::load_too_short: return "impulz LOAD kratší než 50 ns";
+    }
+    return "";
 }
 
 ChainModel::ChainModel(int modules) : chips_(modules < max_modules ? modules : max_modules)
@@ -38,6 +60,7 @@ bool ChainModel::open(std::uint64_t t_ns)
         apply(pin_of(chip::Output::dtr), true, t_ns);
         apply(pin_of(chip::Output::rts), true, t_ns);
     }
+    set_at_.fill(no_end);  // the system's edges are no pulse of the program's
     ++revision_;
     return true;
 }
@@ -96,13 +119,44 @@ bool ChainModel::send_character(std::uint64_t start_ns, std::uint64_t end_ns)
         --calls_left_;
     ++line_calls_;
     const Line pin = pin_of(chip::Output::txd);
-    apply(pin, true, start_ns);
-    apply(pin, break_set_ && din_ends_ == no_end, end_ns > start_ns ? end_ns : start_ns);
+    apply(pin, true, start_ns, true);
+    apply(pin, break_set_ && din_ends_ == no_end, end_ns > start_ns ? end_ns : start_ns, true);
     ++revision_;
     return true;
 }
 
-void ChainModel::apply(Line line, bool set, std::uint64_t t_ns)
+// The lengths of CLK and LOAD: at the pins against the chip's minimums, and as the port
+// set them against the timing in force.
+void ChainModel::check_lengths(Line pin, bool level_after, bool set, bool by_character, std::uint64_t t_ns)
+{
+    if (pin != Line::clk && pin != Line::load)
+        return;
+    const auto i = static_cast<std::size_t>(pin);
+    const auto shorter = [t_ns](std::uint64_t since, std::uint64_t length) {
+        return since != no_end && t_ns - since < length;
+    };
+    if (level_after && !level(pin)) {
+        if (pin == Line::clk && shorter(fell_at_[i], chip_clk_low_ns))
+            note(Rule::clk_low_too_short, t_ns);
+        if (pin == Line::clk && shorter(rose_at_[i], chip_clk_period_ns))
+            note(Rule::clk_period_too_short, t_ns);
+        rose_at_[i] = t_ns;
+    } else if (!level_after && level(pin)) {
+        if (shorter(rose_at_[i], pin == Line::clk ? chip_clk_high_ns : chip_load_ns))
+            note(pin == Line::clk ? Rule::clk_high_too_short : Rule::load_too_short, t_ns);
+        fell_at_[i] = t_ns;
+    }
+    const bool was_set = port_view(pin);
+    if (set && !was_set) {
+        set_at_[i] = t_ns;
+    } else if (!set && was_set) {
+        if (!by_character && shorter(set_at_[i], std::uint64_t{timing_.pulse_us} * 1000))
+            note(pin == Line::clk ? Rule::clk_pulse_short : Rule::load_pulse_short, t_ns);
+        set_at_[i] = no_end;
+    }
+}
+
+void ChainModel::apply(Line line, bool set, std::uint64_t t_ns, bool by_character)
 {
     const bool level_after = set != adapter_.inverted_outputs;
     const bool clk = port_view(Line::clk);
@@ -137,6 +191,7 @@ void ChainModel::apply(Line line, bool set, std::uint64_t t_ns)
         break;
     case Line::dout: break;
     }
+    check_lengths(line, level_after, set, by_character, t_ns);
     record(line, level_after, t_ns);
     // The last module puts out the bit that left its shift register on the falling edge.
     if (line == Line::clk && clk_level && !level_after && chips_.last_dout() != level(Line::dout))
@@ -185,18 +240,30 @@ void ChainModel::settle(std::uint64_t t_ns)
     ++revision_;
 }
 
-bool ChainModel::input(chip::Input which) const
+bool ChainModel::input(chip::Input which) const { return reads(which, level(Line::dout)); }
+
+bool ChainModel::input(chip::Input which, std::uint64_t t_ns) const
+{
+    const bool fresh = t_ns >= dout_changed_at_ && t_ns - dout_changed_at_ >= adapter_.input_lag_ns;
+    return reads(which, fresh ? level(Line::dout) : dout_before_);
+}
+
+bool ChainModel::reads(chip::Input which, bool dout) const
 {
     if (which == chip::Input::none)
         return false;
     if (which == chip::Input::cts && adapter_.cts_always_set)
         return true;
-    const bool high = which == dout_wired_ && level(Line::dout);
+    const bool high = which == dout_wired_ && dout;
     return high != adapter_.inverted_inputs;
 }
 
 void ChainModel::record(Line line, bool on, std::uint64_t t_ns)
 {
+    if (line == Line::dout && on != levels_[line]) {
+        dout_before_ = levels_[line];
+        dout_changed_at_ = t_ns;
+    }
     levels_[line] = on;
     events_.push_back({t_ns, line, on});
     keep_newest(events_);
@@ -206,9 +273,11 @@ void ChainModel::record(Line line, bool on, std::uint64_t t_ns)
 // it, though the chips are not clocked by the swap.
 void ChainModel::set_adapter(const Adapter& adapter)
 {
-    if (adapter.inverted_outputs != adapter_.inverted_outputs)
+    if (adapter.inverted_outputs != adapter_.inverted_outputs) {
         for (Line line : chip::outputs)
             record(line, !level(line), events_.empty() ? 0 : events_.back().t_ns);
+        forget_lengths();
+    }
     adapter_ = adapter;
     ++revision_;
 }
@@ -256,8 +325,18 @@ void ChainModel::power_cycled()
     for (Line line : chip::outputs)
         levels_[line] = adapter_.inverted_outputs;
     levels_[Line::dout] = chips_.last_dout();
+    dout_before_ = levels_[Line::dout];
+    dout_changed_at_ = 0;
     break_set_ = false;
     din_ends_ = no_end;
+    forget_lengths();
+}
+
+void ChainModel::forget_lengths()
+{
+    rose_at_.fill(no_end);
+    fell_at_.fill(no_end);
+    set_at_.fill(no_end);
 }
 
 void ChainModel::clear_record()

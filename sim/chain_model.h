@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -38,6 +39,15 @@ enum class Rule : std::uint8_t {
     din_changed_during_clk,  // DIN changed while CLK was high
     load_rose_during_clk,    // LOAD rose while CLK was high
     clk_rose_during_load,    // CLK rose while LOAD was high
+    // Pulses shorter than the timing in force asks for, as the port drives them.
+    clk_pulse_short,   // CLK set for less than the pulse length in force
+    load_pulse_short,  // LOAD set for less than the pulse length in force
+    // Too short for the chip whatever the timing, at its pins (data sheet: CLK high and
+    // low at least 50 ns, a clock period at least 100 ns, a LOAD pulse at least 50 ns).
+    clk_high_too_short,
+    clk_low_too_short,
+    clk_period_too_short,
+    load_too_short,
 };
 
 struct Violation {
@@ -47,6 +57,14 @@ struct Violation {
 
 // "DIN changed while CLK was high" and the like.
 std::string describe(const Violation& violation);
+// The rule in the panel's language: "DIN se změnil, když byl CLK nahoře" and the like.
+std::string_view rule_text_czech(Rule rule);
+
+// The shortest lengths the chip takes at its pins.
+inline constexpr std::uint64_t chip_clk_high_ns = 50;
+inline constexpr std::uint64_t chip_clk_low_ns = 50;
+inline constexpr std::uint64_t chip_clk_period_ns = 100;
+inline constexpr std::uint64_t chip_load_ns = 50;
 
 class ChainModel {
 public:
@@ -105,6 +123,15 @@ public:
     // turned over by an adapter with inverted inputs; CTS always set on an adapter that
     // cannot carry it. False for Input::none.
     bool input(chip::Input input) const;
+    // The same read at `t_ns` through the adapter's input lag: DOUT as it was that long
+    // before, so a read too soon after a falling CLK edge still shows the old bit.
+    bool input(chip::Input input, std::uint64_t t_ns) const;
+    // The pulse length the driver means to keep (none unless told: a model driven call
+    // by call keeps only the chip's own minimums); a CLK or LOAD pulse set for less is
+    // noted. A LOAD pulse made by a character is as long
+    // as the port's rate makes it and is held only to the chip's own minimum.
+    void set_timing_in_force(const chip::PulseTiming& timing) { timing_ = timing; }
+    const chip::PulseTiming& timing_in_force() const { return timing_; }
     // Successful line calls since the record was last cleared: the record also holds
     // DOUT's changes and the adapter's own, so it is not a count of calls.
     std::uint64_t line_calls() const { return line_calls_; }
@@ -139,7 +166,10 @@ private:
     bool port_view(Line pin) const { return level(pin) != adapter_.inverted_outputs; }
     Line pin_of(chip::Output line) const;
     // A port line set or cleared as the adapter puts it out, reaching its pin at `t_ns`.
-    void apply(Line pin, bool set, std::uint64_t t_ns);
+    void apply(Line pin, bool set, std::uint64_t t_ns, bool by_character = false);
+    void check_lengths(Line pin, bool level_after, bool set, bool by_character, std::uint64_t t_ns);
+    void forget_lengths();
+    bool reads(chip::Input input, bool dout) const;
     void note(Rule rule, std::uint64_t t_ns);
     void record(Line line, bool on, std::uint64_t t_ns);
     bool adapter_puts_out(bool break_set, std::uint64_t t_ns);
@@ -157,6 +187,15 @@ private:
     bool system_edges_ = false;
     bool break_set_ = false;           // as the port last asked
     std::uint64_t din_ends_ = no_end;  // when TXD leaves break by itself, if it will
+    chip::PulseTiming timing_ = chip::fastest_timing;
+    // For the length rules, by pin: when it last rose and fell at the pin, and when the
+    // port last set it; no_end while not seen since the lines were last at rest.
+    std::array<std::uint64_t, 4> rose_at_{no_end, no_end, no_end, no_end};
+    std::array<std::uint64_t, 4> fell_at_{no_end, no_end, no_end, no_end};
+    std::array<std::uint64_t, 4> set_at_{no_end, no_end, no_end, no_end};
+    // DOUT before its last change, and when that was, for an adapter's input lag.
+    bool dout_before_ = false;
+    std::uint64_t dout_changed_at_ = 0;
     std::uint64_t line_calls_ = 0;
     std::uint64_t calls_left_ = UINT64_MAX;
     std::uint64_t revision_ = 0;

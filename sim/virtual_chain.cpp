@@ -110,6 +110,18 @@ bool VirtualChain::input(chip::Input input) const
     return model_.input(input);
 }
 
+void VirtualChain::set_timing_in_force(const chip::PulseTiming& timing)
+{
+    const std::lock_guard hold(mutex_);
+    model_.set_timing_in_force(timing);
+}
+
+chip::PulseTiming VirtualChain::timing_in_force() const
+{
+    const std::lock_guard hold(mutex_);
+    return model_.timing_in_force();
+}
+
 std::uint64_t VirtualChain::line_calls() const
 {
     const std::lock_guard hold(mutex_);

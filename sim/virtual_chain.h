@@ -61,6 +61,8 @@ public:
     void set_dout_wired(chip::Input input);
     chip::Input dout_wired() const;
     bool input(chip::Input input) const;
+    void set_timing_in_force(const chip::PulseTiming& timing);
+    chip::PulseTiming timing_in_force() const;
     std::uint64_t line_calls() const;
     void unplug_after(std::uint64_t calls);
     void replug();

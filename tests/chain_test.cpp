@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,9 +192,13 @@ TEST(Chain, WithThePortClosedTheWaitsRunButNoLineMoves)
 namespace {
 
 // A line call that fails ends the command there: no further call, no further wait.
+// Each count of good calls ends where the next call follows without a wait of its own
+// (before any call, after DIN or a falling CLK edge, at a word's end), so that all the
+// time after the last good call is what the failure left running. The first word costs
+// 40 calls, each after it 38.
 TEST(Link, AFailedLineCallEndsTheCommandAtOnce)
 {
-    for (std::uint64_t good_calls : {0u, 1u, 17u, 54u, 55u, 200u}) {
+    for (std::uint64_t good_calls : {0u, 1u, 16u, 40u, 42u, 200u}) {
         SCOPED_TRACE(good_calls);
         VirtualBench bench(4);
         bench.chain().unplug_after(good_calls);
@@ -284,32 +289,80 @@ std::vector<std::string> calls_of_word(const chip::Hookup& hookup, bool* dout = 
     return calls;
 }
 
-// The roles reach the port lines the wiring names and no others; the standard
-// wiring makes the very calls the form always made, in their order.
+// The levels the calls leave on the port lines, in order: each call that changes a line.
+std::vector<std::string> changes_of(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> changes;
+    std::map<std::string, char> state;
+    for (const std::string& call : calls) {
+        if (call == "READ" || call.starts_with("CHAR")) {
+            changes.push_back(call);
+            continue;
+        }
+        const std::string line = call.substr(0, 3);
+        if (state.count(line) == 0 || state[line] != call.back())
+            changes.push_back(call);
+        state[line] = call.back();
+    }
+    return changes;
+}
+
+// The roles reach the port lines the wiring names and no others, in the order the form
+// always moved them; no call is made that leaves its line as it was, except the rest's
+// three, which are made whatever the port last did.
 TEST(Link, EachRoleGoesToTheLineItsWiringNames)
 {
-    std::vector<std::string> standard = {"RTS0", "BRK1", "DTR1", "DTR0"};
-    for (int bit = 1; bit < 8; ++bit)
-        standard.insert(standard.end(), {"BRK0", "DTR1", "DTR0"});
-    standard.insert(standard.end(), {"RTS1", "RTS0", "DTR0", "BRK0", "READ", "DTR0", "RTS0", "BRK0"});
+    const std::vector<std::string> rest = {"DTR0", "RTS0", "BRK0"};
+    std::vector<std::string> standard = {"RTS0", "BRK1", "DTR1", "DTR0", "BRK0", "DTR1", "DTR0"};
+    for (int bit = 2; bit < 8; ++bit)
+        standard.insert(standard.end(), {"DTR1", "DTR0"});
+    standard.insert(standard.end(), {"RTS1", "RTS0", "READ"});
+    // Each call up to the rest changes its line.
+    EXPECT_EQ(changes_of(standard), standard);
     bool dout = true;
+    standard.insert(standard.end(), rest.begin(), rest.end());
     EXPECT_EQ(calls_of_word({}, &dout), standard);
     EXPECT_FALSE(dout) << "DOUT is read on CTS by default";
 
     // The wiring without break: DIN on RTS, and LOAD one character on TXD at the port's
     // rate, so a clear of LOAD has nothing to do. DOUT on DSR here.
-    std::vector<std::string> no_break = {"RTS1", "DTR1", "DTR0"};
-    for (int bit = 1; bit < 8; ++bit)
-        no_break.insert(no_break.end(), {"RTS0", "DTR1", "DTR0"});
-    no_break.insert(no_break.end(), {"CHAR@9600", "DTR0", "RTS0", "READ", "DTR0", "RTS0", "BRK0"});
+    std::vector<std::string> no_break = {"RTS1", "DTR1", "DTR0", "RTS0", "DTR1", "DTR0"};
+    for (int bit = 2; bit < 8; ++bit)
+        no_break.insert(no_break.end(), {"DTR1", "DTR0"});
+    no_break.insert(no_break.end(), {"CHAR@9600", "READ"});
     chip::Hookup moved;
     moved.wiring = chip::wiring_of(chip::WiringKind::no_break, chip::Input::dsr);
+    EXPECT_EQ(changes_of(no_break), no_break);
+    no_break.insert(no_break.end(), rest.begin(), rest.end());
     EXPECT_EQ(calls_of_word(moved, &dout), no_break);
     EXPECT_TRUE(dout) << "DOUT is read on DSR";
 }
 
-// TTL levels keep every call and its order, and turn over only what DIN carries and
-// what the input reads; DIN's and the input's own inversion each undo it for that line.
+// What DIN's line holds at each rising CLK edge, and every call on the other lines.
+struct LinesSeen {
+    std::vector<bool> din_at_clock;
+    std::vector<std::string> others;
+    bool din_at_end = false;
+};
+
+LinesSeen seen(const std::vector<std::string>& calls)
+{
+    LinesSeen lines;
+    for (const std::string& call : calls) {
+        if (call.starts_with("BRK")) {
+            lines.din_at_end = call.back() == '1';
+            continue;
+        }
+        if (call == "DTR1")
+            lines.din_at_clock.push_back(lines.din_at_end);
+        lines.others.push_back(call);
+    }
+    return lines;
+}
+
+// TTL levels keep every call on CLK and LOAD and their order, and turn over only what
+// DIN carries and what the input reads; DIN's and the input's own inversion each undo it
+// for that line. DIN's line is cleared at the end whatever it carried.
 TEST(Link, LevelsTurnOverOnlyTheDataAndTheInput)
 {
     struct Case {
@@ -326,24 +379,65 @@ TEST(Link, LevelsTurnOverOnlyTheDataAndTheInput)
         {{LevelPreset::rs232, true, true}, true, true},
     };
     bool read = false;
-    const std::vector<std::string> plain = calls_of_word({}, &read);
+    const LinesSeen plain = seen(calls_of_word({}, &read));
+    ASSERT_EQ(plain.din_at_clock, bits_of({0x80}));
     for (const Case& c : cases) {
+        SCOPED_TRACE(chip::levels_text(c.levels));
         bool dout = false;
         chip::Hookup hookup;
         hookup.levels = c.levels;
-        const std::vector<std::string> calls = calls_of_word(hookup, &dout);
-        ASSERT_EQ(calls.size(), plain.size());
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            // DIN's data calls are those between the first and the latch's LOAD pulse.
-            const bool data = calls[i].starts_with("BRK") && i < 25;
-            std::string expected = plain[i];
-            if (data && c.din_turned)
-                expected.back() = expected.back() == '1' ? '0' : '1';
-            EXPECT_EQ(calls[i], expected) << chip::preset_name(c.levels.preset) << " call " << i;
-        }
+        const LinesSeen turned = seen(calls_of_word(hookup, &dout));
+        EXPECT_EQ(turned.others, plain.others);
+        ASSERT_EQ(turned.din_at_clock.size(), plain.din_at_clock.size());
+        for (std::size_t i = 0; i < plain.din_at_clock.size(); ++i)
+            EXPECT_EQ(turned.din_at_clock[i], plain.din_at_clock[i] != c.din_turned) << "bit " << i;
+        EXPECT_FALSE(turned.din_at_end);
         // The log's device reads DSR set and CTS clear.
-        EXPECT_EQ(dout, c.input_turned) << chip::inversion_text(c.levels);
+        EXPECT_EQ(dout, c.input_turned);
     }
+}
+
+// A call is skipped only while the port knows the line's state: after an open, after a
+// failed call and after a refused character it makes the call again.
+TEST(Link, APortSkipsOnlyTheCallsWhoseLineItKnows)
+{
+    std::vector<std::string> calls;
+    timing::SteppingCounter counter;
+    port::Port port(counter, nullptr);
+    const auto open = [&] {
+        port::Opened opened;
+        opened.device = std::make_unique<CallLog>(calls);
+        opened.handle = 1;
+        port.open_device(std::move(opened));
+    };
+    open();
+    EXPECT_TRUE(port.set(chip::Output::dtr, false));  // unknown after an open: made
+    EXPECT_TRUE(port.set(chip::Output::dtr, false));  // known: skipped
+    EXPECT_TRUE(port.set(chip::Output::txd, true));
+    EXPECT_TRUE(port.set(chip::Output::txd, true));
+    EXPECT_TRUE(port.dtr(0));                         // the named calls are always made
+    EXPECT_TRUE(port.set(chip::Output::dtr, false));
+    EXPECT_TRUE(port.rest_lines());                    // all three, whatever is known
+    EXPECT_TRUE(port.set(chip::Output::txd, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"DTR0", "BRK1", "DTR0", "DTR0", "RTS0", "BRK0"}));
+    EXPECT_EQ(port.line_calls(), calls.size());
+
+    calls.clear();
+    open();
+    EXPECT_TRUE(port.set(chip::Output::rts, true));
+    EXPECT_EQ(calls, std::vector<std::string>{"RTS1"}) << "reopened: nothing known";
+    EXPECT_EQ(port.line_calls(), 1u);
+}
+
+TEST(Link, AFailedCallLeavesItsLineUnknown)
+{
+    VirtualBench bench(1);
+    bench.chain().set_adapter(sim::adapter_of(sim::AdapterKind::no_break));
+    EXPECT_FALSE(bench.port.set(chip::Output::txd, true));  // refused
+    const std::uint64_t before = bench.chain().line_calls();
+    EXPECT_TRUE(bench.port.set(chip::Output::txd, false));
+    EXPECT_TRUE(bench.port.set(chip::Output::txd, false));
+    EXPECT_EQ(bench.chain().line_calls(), before + 1) << "the clear after a refusal is made, once";
 }
 
 }  // namespace

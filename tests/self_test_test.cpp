@@ -175,7 +175,7 @@ TEST(SelfTest, EveryWiringAndAdapterGivesExactlyItsFindings)
         if (adapter.line_call_ns > 0) {
             for (const auto& line : report.lines)
                 EXPECT_GE(line.median_ms, 1.0);
-            EXPECT_GE(word.expected_ms, word.nominal_ms + 50.0) << "54 line calls of 1 ms each";
+            EXPECT_GE(word.expected_ms, word.nominal_ms + 34.0) << "32 CLK calls and LOAD's two, 1 ms each";
         } else {
             EXPECT_LT(word.expected_ms, word.nominal_ms * 1.05);
         }

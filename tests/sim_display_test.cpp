@@ -1,5 +1,6 @@
 #include "sim/display.h"
 #include "sim/virtual_chain.h"
+#include "support/chain_words.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,13 @@ void send(sim::VirtualChain& chain, std::initializer_list<std::uint16_t> words_l
 {
     for (std::uint16_t word : words_last_module_first) {
         for (int bit = 15; bit >= 0; --bit) {
-            chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, t++);
-            chain.drive(sim::Line::clk, true, t++);
-            chain.drive(sim::Line::clk, false, t++);
+            chain.drive(sim::Line::din, ((word >> bit) & 1) != 0, testing_support::next_call(t));
+            chain.drive(sim::Line::clk, true, testing_support::next_call(t));
+            chain.drive(sim::Line::clk, false, testing_support::next_call(t));
         }
     }
-    chain.drive(sim::Line::load, true, t++);
-    chain.drive(sim::Line::load, false, t++);
+    chain.drive(sim::Line::load, true, testing_support::next_call(t));
+    chain.drive(sim::Line::load, false, testing_support::next_call(t));
 }
 
 TEST(ChipDisplay, CodeBFontLightsTheDataSheetCharacters)

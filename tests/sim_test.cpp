@@ -65,30 +65,30 @@ TEST(ChipModel, ProtocolBreachesAreNoted)
 {
     sim::VirtualChain chain(1);
     ASSERT_TRUE(chain.open(0));
-    chain.drive(sim::Line::clk, true, 1);
-    chain.drive(sim::Line::din, true, 2);  // DIN moves under a high CLK
-    chain.drive(sim::Line::load, true, 3);  // LOAD rises under a high CLK
-    chain.drive(sim::Line::clk, false, 4);
-    chain.drive(sim::Line::clk, true, 5);  // CLK rises during LOAD
+    chain.drive(sim::Line::clk, true, 100);
+    chain.drive(sim::Line::din, true, 200);  // DIN moves under a high CLK
+    chain.drive(sim::Line::load, true, 300);  // LOAD rises under a high CLK
+    chain.drive(sim::Line::clk, false, 400);
+    chain.drive(sim::Line::clk, true, 500);  // CLK rises during LOAD
     using sim::Rule;
     ASSERT_EQ(chain.violations().size(), 3u);
     const std::pair<std::uint64_t, Rule> expected[] = {
-        {2, Rule::din_changed_during_clk}, {3, Rule::load_rose_during_clk}, {5, Rule::clk_rose_during_load}};
+        {200, Rule::din_changed_during_clk}, {300, Rule::load_rose_during_clk}, {500, Rule::clk_rose_during_load}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(chain.violations()[i].t_ns, expected[i].first);
         EXPECT_EQ(chain.violations()[i].rule, expected[i].second);
     }
-    EXPECT_EQ(sim::describe(chain.violations()[0]), "2 ns: DIN changed while CLK was high");
+    EXPECT_EQ(sim::describe(chain.violations()[0]), "200 ns: DIN changed while CLK was high");
 
     // Lawful traffic breaks none: DIN set while CLK is low, LOAD after CLK has fallen.
     sim::VirtualChain lawful(1);
     ASSERT_TRUE(lawful.open(0));
-    lawful.drive(sim::Line::din, true, 1);
-    lawful.drive(sim::Line::clk, true, 2);
-    lawful.drive(sim::Line::clk, false, 3);
-    lawful.drive(sim::Line::din, false, 4);
-    lawful.drive(sim::Line::load, true, 5);
-    lawful.drive(sim::Line::load, false, 6);
+    lawful.drive(sim::Line::din, true, 100);
+    lawful.drive(sim::Line::clk, true, 200);
+    lawful.drive(sim::Line::clk, false, 300);
+    lawful.drive(sim::Line::din, false, 400);
+    lawful.drive(sim::Line::load, true, 500);
+    lawful.drive(sim::Line::load, false, 600);
     EXPECT_TRUE(lawful.violations().empty());
 }
 

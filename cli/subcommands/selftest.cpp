@@ -1,5 +1,7 @@
 // selftest: a bit sequence through the chain, read back from the last module's DOUT;
 // exit code 5 when the shared report finds a problem.
+#include "chain/find_timing.h"
+#include "chain/find_timing_text.h"
 #include "chain/self_test.h"
 #include "chain/self_test_text.h"
 #include "chip/lines.h"
@@ -29,12 +31,40 @@ std::optional<std::string> first_problem(const std::vector<chain::Finding>& find
     return std::nullopt;
 }
 
-int run_self_test(Session& session, int max_modules)
+// --find-timing: the self-test at shorter and shorter timings; prints every step and the
+// --timing value to use. Exit 5 when not even the original timing passes every run.
+int run_find_timing(Session& session, chain::SelfTestSettings settings)
+{
+    chain::FoundTiming found;
+    const int code = session.run_chain([&settings, &found](chain::Link& link) {
+        settings.input = link.wiring().dout;
+        found = chain::find_fastest_timing(link.port(), link.clock(), link.hookup(), settings, 3, link.progress());
+        // Ended as the command's own failure or stop would be, with what was found kept.
+        if (found.outcome == chain::Outcome::port_failed)
+            throw chain::PortFailed();
+        if (found.outcome == chain::Outcome::stopped)
+            throw chain::Stopped();
+    });
+    if (found.steps.empty())
+        return code;
+    session.streams().out << chain::found_timing_text(found);
+    session.streams().out.flush();
+    if (code != exit_code::done)
+        return code;
+    if (!found.offered)
+        return session.fail(exit_code::selftest_fault,
+                            "TEST ZAPOJENÍ našel problém: ani časování jako originál neprošlo pokaždé");
+    return exit_code::done;
+}
+
+int run_self_test(Session& session, int max_modules, bool find_timing)
 {
     chain::SelfTestSettings settings;
     settings.expected_modules = static_cast<int>(session.settings().modules.value_or(0));
     // A chain as long as --modules says is looked for, unless --max says otherwise.
     settings.max_modules = max_modules > 0 ? max_modules : std::max(settings.max_modules, settings.expected_modules);
+    if (find_timing)
+        return run_find_timing(session, settings);
     chain::SelfTestReport report;
     // The input is the one the settings in force name: the global --input, or the port's remembered one.
     const int code = session.run_chain([&settings, &report](chain::Link& link) {
@@ -63,6 +93,7 @@ int run_self_test(Session& session, int max_modules)
 
 struct SelfTestArgs {
     unsigned max = 0;
+    bool find_timing = false;
 };
 
 ActionMaker define(CLI::App& command)
@@ -74,9 +105,12 @@ ActionMaker define(CLI::App& command)
                         " modulů; výchozí 64, nebo --modules, je-li větší.")
         ->type_name("POČET")
         ->transform(number_in(1, static_cast<std::uint64_t>(chain::max_test_modules)));
+    command.add_flag("--find-timing", args->find_timing,
+                     "NAJÍT NEJRYCHLEJŠÍ ČASOVÁNÍ: test třikrát na každém kratším časování, dokud jeden neselže; "
+                     "vypíše nejkratší, které prošlo, o krok pomalejší s rezervou a hodnotu pro --timing.");
     return [args] {
-        return [max = static_cast<int>(args->max)](Session& session) {
-            return run_self_test(session, max);
+        return [max = static_cast<int>(args->max), find = args->find_timing](Session& session) {
+            return run_self_test(session, max, find);
         };
     };
 }

@@ -306,6 +306,45 @@ TEST(CliSelfTest, TheChainTestReportsInTheSharedWordsAndExitsFiveOnAFault)
     }
 }
 
+// --find-timing walks down the timings until one fails and prints the one to use: on a
+// USB adapter's timing it stops where the pulse no longer covers the input's poll.
+TEST(CliSelfTest, FindTimingPrintsEveryStepAndTheTimingToUse)
+{
+    struct Case {
+        std::vector<std::string> arguments;  // after --sim-fast
+        int exit_code;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{"--port", "SIM2", "selftest", "--find-timing"},
+         cli::exit_code::done,
+         {"jako originál: prošlo 3 z 3", "co nejrychleji: prošlo 3 z 3",
+          "Nabízím s rezervou: impulz 10 µs, mezera 10 µs.", "celý obraz (2 moduly 8×8)", "--timing 10,10"}},
+        {{"--port", "SIM2", "--sim-adapter", "slow", "selftest", "--find-timing"},
+         cli::exit_code::done,
+         {"impulz 1000 µs, mezera 1000 µs: prošlo 3 z 3", "impulz 500 µs, mezera 500 µs: prošlo 0 z 1",
+          "Nabízím s rezervou: impulz 1000 µs, mezera 2000 µs.", "--timing 1000,2000"}},
+        {{"--port", "SIM2", "--sim-input", "none", "selftest", "--find-timing"},
+         cli::exit_code::selftest_fault,
+         {"jako originál: prošlo 0 z 1", "nejdřív zprovozněte řetěz"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--sim-fast"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments[2]);
+        const Ended ended = run_cli(arguments);
+        EXPECT_EQ(ended.exit_code, c.exit_code) << ended.err;
+        std::size_t at = 0;
+        for (const auto& said : c.said) {
+            at = ended.out.find(said, at);
+            EXPECT_NE(at, std::string::npos) << said << "\n" << ended.out;
+        }
+        if (c.exit_code == cli::exit_code::selftest_fault) {
+            EXPECT_NE(ended.err.find("ani časování jako originál neprošlo"), std::string::npos) << ended.err;
+        }
+    }
+}
+
 TEST(CliSelfTest, AFaultStopsAScriptAtItsLineAndTheTestLatchesNothing)
 {
     const Ended faulty =

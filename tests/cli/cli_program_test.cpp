@@ -416,7 +416,8 @@ TEST(CliRun, AScriptStopsAtItsFirstBadLineAndSaysWhich)
 
 TEST(CliRun, ACommandThatFailsInAScriptSaysItsLineToo)
 {
-    const Ended ended = run_cli({"--port", "SIM1", "--sim-fast", "--sim-unplug-after", "120", "run", "-"},
+    // Each word costs about 38 line calls: the adapter is pulled in the third.
+    const Ended ended = run_cli({"--port", "SIM1", "--sim-fast", "--sim-unplug-after", "100", "run", "-"},
                                 "on\noff\non\n");
     EXPECT_EQ(ended.exit_code, cli::exit_code::port_failed);
     EXPECT_EQ(ended.err, "bodosvit-cli: (stdin):3: SIM1 : CHYBA PORTU\n");
