@@ -27,7 +27,7 @@ std::span<const chip::PulseTiming> timing_ladder()
 
 bool passes(const SelfTestReport& report, int modules)
 {
-    return report.echo == Echo::found && report.din == DinBreak::held && (modules == 0 || report.modules == modules);
+    return report.settings_work() && (modules == 0 || report.modules == modules);
 }
 
 namespace {

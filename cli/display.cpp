@@ -70,7 +70,7 @@ std::optional<chain::Arrangement> display_arrangement(Session& session)
 bool wire_keeps_up(Session& session, const chain::Arrangement& arrangement, double steps_per_second,
                    const std::string& option, const std::string& unit)
 {
-    const double frame_ms = chain::slowest_frame_ms(arrangement.modules());
+    const double frame_ms = chain::slowest_frame_ms(arrangement.modules(), session.settings().hookup.timing);
     if (steps_per_second * frame_ms <= 1000)
         return true;
     session.fail(exit_code::usage, option + ": tak rychle linky nestihnou, nejvýš " + decimal(1000 / frame_ms) + " " +

@@ -82,6 +82,7 @@ CommandRunner::Progress CommandRunner::progress() const
     const std::lock_guard hold(mutex_);
     Progress now;
     now.queued = queue_.size();
+    now.word_ms = chain::word_ms_at(hookup_.timing);
     if (!running_)
         return now;
     now.running = true;
@@ -190,9 +191,9 @@ QString progress_shown(const CommandRunner::Progress& now)
 {
     // Commands expected to take longer than this show their progress.
     constexpr double shown_from_ms = 500;
-    if (!now.running || static_cast<double>(now.planned) * chain::word_ms <= shown_from_ms)
+    if (!now.running || static_cast<double>(now.planned) * now.word_ms <= shown_from_ms)
         return {};
-    const double left = seconds_left(now.done, now.planned, now.seconds, chain::word_ms / 1000.0);
+    const double left = seconds_left(now.done, now.planned, now.seconds, now.word_ms / 1000.0);
     return QString::fromStdU16String(progress_text(now.done, now.planned, left, now.queued));
 }
 

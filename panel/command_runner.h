@@ -8,6 +8,7 @@
 // touches them (opening, closing, resting the lines) first calls stop_and_wait() or
 // wait_idle(). Every member but progress() and idle() is called on the runner's own
 // (the window's) thread. The thread runs at raised priority where the system allows it.
+#include "chain/commands.h"
 #include "chain/link.h"
 
 #include <QObject>
@@ -74,6 +75,7 @@ public:
         std::uint64_t done = 0;     // words it has sent whole
         double seconds = 0;         // since it began
         std::size_t queued = 0;     // commands waiting behind it
+        double word_ms = chain::word_ms;  // a word at the timing in force
     };
     Progress progress() const;
 

@@ -50,14 +50,15 @@ void send_frame(const PanelContext& context, DisplayArrangement& display, const 
     });
 }
 
-double fastest_scroll(const chain::Arrangement& arrangement)
+double fastest_scroll(const chain::Arrangement& arrangement, const chip::PulseTiming& timing)
 {
-    return 1000.0 / chain::slowest_frame_ms(arrangement.modules());
+    return 1000.0 / chain::slowest_frame_ms(arrangement.modules(), timing);
 }
 
-std::optional<QString> scroll_refusal(const chain::Arrangement& arrangement, double columns_per_second)
+std::optional<QString> scroll_refusal(const chain::Arrangement& arrangement, const chip::PulseTiming& timing,
+                                      double columns_per_second)
 {
-    const double fastest = fastest_scroll(arrangement);
+    const double fastest = fastest_scroll(arrangement, timing);
     if (!(columns_per_second > 0))
         return QStringLiteral("RYCHLOST: zadejte kladný počet sloupců za sekundu");
     if (columns_per_second <= fastest)
@@ -68,7 +69,7 @@ std::optional<QString> scroll_refusal(const chain::Arrangement& arrangement, dou
                           "nejvýš %4 sloupců/s")
         .arg(columns_per_second, 0, 'f', 2)
         .arg(arrangement.modules())
-        .arg(chain::slowest_frame_ms(arrangement.modules()), 0, 'f', 0)
+        .arg(chain::slowest_frame_ms(arrangement.modules(), timing), 0, 'f', 0)
         .arg(named, 0, 'f', 2);
 }
 

@@ -6,6 +6,7 @@
 #include "chain/arrangement.h"
 #include "chain/frame.h"
 #include "chain/matrix_text.h"
+#include "chip/hookup.h"
 
 #include <QString>
 
@@ -26,10 +27,11 @@ void send_frame(const PanelContext& context, DisplayArrangement& display, const 
 
 // The fastest scroll this chain keeps up with, in columns a second: one step may have
 // to change every digit register of every module.
-double fastest_scroll(const chain::Arrangement& arrangement);
+double fastest_scroll(const chain::Arrangement& arrangement, const chip::PulseTiming& timing);
 // Why `columns_per_second` cannot be scrolled on this chain, naming the fastest it can;
 // none when it can.
-std::optional<QString> scroll_refusal(const chain::Arrangement& arrangement, double columns_per_second);
+std::optional<QString> scroll_refusal(const chain::Arrangement& arrangement, const chip::PulseTiming& timing,
+                                      double columns_per_second);
 
 // Runs the scroll step by step, one every 1 / columns_per_second seconds, until its end
 // or a stop; the caller has checked the speed with scroll_refusal.

@@ -159,16 +159,17 @@ void MatrixTextDialog::refresh()
     preview_->setFrame(chain::placed(text.columns, arrangement.width(), arrangement.height(), align));
     // One step of a scroll may change every digit register; a text that fits is one frame.
     const chain::FramePlan whole = chain::plan_frame(arrangement, preview_->frame(), chain::SentFrame{});
+    const chip::PulseTiming timing = context_.commands.hookup().timing;
     step_->setText(QStringLiteral("Jeden krok posuvu na %1 modulech trvá nejvýš %2 ms (nejvýš %3 sloupců/s); "
                                   "tento obraz celý %4 slov, %5 ms.")
                        .arg(arrangement.modules())
-                       .arg(chain::slowest_frame_ms(arrangement.modules()), 0, 'f', 0)
-                       .arg(std::floor(fastest_scroll(arrangement) * 100) / 100, 0, 'f', 2)
+                       .arg(chain::slowest_frame_ms(arrangement.modules(), timing), 0, 'f', 0)
+                       .arg(std::floor(fastest_scroll(arrangement, timing) * 100) / 100, 0, 'f', 2)
                        .arg(whole.words())
-                       .arg(whole.nominal_ms(), 0, 'f', 0));
+                       .arg(whole.nominal_ms(timing), 0, 'f', 0));
     QString said = QString::fromStdString(text.refusal);
     if (said.isEmpty() && text.columns.size() > arrangement.width())
-        said = scroll_refusal(arrangement, speed_->value()).value_or(QString());
+        said = scroll_refusal(arrangement, timing, speed_->value()).value_or(QString());
     message_->setText(said);
 }
 
@@ -193,7 +194,7 @@ void MatrixTextDialog::send()
         return send_frame(context_, display_, arrangement,
                           chain::placed(text.columns, arrangement.width(), arrangement.height(), align));
     }
-    if (const auto why = scroll_refusal(arrangement, speed_->value()))
+    if (const auto why = scroll_refusal(arrangement, context_.commands.hookup().timing, speed_->value()))
         return refuse(*why);
     chain::Scroll scroll;
     scroll.columns = text.columns;

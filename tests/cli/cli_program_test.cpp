@@ -205,6 +205,9 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhatIsWrong)
         {{"--port", "SIM4", "matrix-text", "A", "--scroll", "5"},
          "--scroll 5: tak rychle linky nestihnou, nejvýš 0.76 sloupců za sekundu (celý snímek na 4 modulech"},
         {{"--port", "SIM8", "frames", "f.txt", "--fps", "1"}, "--fps 1: tak rychle linky nestihnou, nejvýš 0.38 snímků"},
+        // The limit follows the timing in force.
+        {{"--port", "SIM4", "--timing", "100,1000", "matrix-text", "A", "--scroll", "50"},
+         "--scroll 50: tak rychle linky nestihnou, nejvýš 7.66 sloupců za sekundu (celý snímek na 4 modulech trvá 131 ms)"},
         {{"--port", "SIM4", "frames", "f.txt"}, "chybí --fps"},
         {{"--port", "SIM4", "frame"}, "chybí SOUBOR"},
         {{"--port", "SIM1", "--modules"}, "--modules: chybí hodnota"},

@@ -191,7 +191,7 @@ TEST_F(DisplayTextTest, ASpeedTheWireCannotGiveIsRefusedNamingTheFastest)
     sim::VirtualChain& chain = display_of(4);
     chain::Arrangement row;
     row.across = 4;
-    const double fastest = panel::fastest_scroll(row);
+    const double fastest = panel::fastest_scroll(row, chip::original_timing);
     ASSERT_GT(fastest, 0.1);
     ASSERT_LT(fastest, 10);
     const QString named = QString::number(std::floor(fastest * 100) / 100, 'f', 2);
