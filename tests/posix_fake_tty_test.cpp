@@ -3,6 +3,7 @@
 // edge, in both wirings and both level presets.
 #include "chain/commands.h"
 #include "chain/module_commands.h"
+#include "chain/park_words.h"
 #include "chip/registers.h"
 #include "port/device_posix.h"
 #include "port/port.h"
@@ -191,6 +192,38 @@ TEST(PosixFakeTty, OpeningRaisesDtrAndRtsAndClosingDropsThem)
             EXPECT_EQ(levels[pin_of(chip::Output::rts)], !set_is_high);
             EXPECT_FALSE(bench.chain.is_open());
         }
+}
+
+// After DISPLEJ ZAP, the harmless words shifted in before the close leave the edges of
+// the next open (DTR and RTS raised by the system, then the program's rest) nothing
+// that shows to latch, in both presets and wirings; without them the standard wiring's
+// open latches the word shifted by one bit.
+TEST(PosixFakeTty, ReopeningAfterTheHarmlessWordsLatchesNothingThatShows)
+{
+    for (const auto adapter : {sim::AdapterKind::rs232, sim::AdapterKind::ttl})
+        for (const auto wires : {chip::WiringKind::standard, chip::WiringKind::no_break})
+            for (const bool parked : {true, false}) {
+                SCOPED_TRACE(std::string(sim::adapter_name(adapter)) + ", " + std::string(chip::wiring_name(wires)) +
+                             (parked ? ", parked" : ", not parked"));
+                TtyBench bench(4, adapter, wires);
+                ASSERT_TRUE(bench.open());
+                chain::Link link(bench.port, bench.clock, nullptr, hookup_for(adapter, wires));
+                ASSERT_EQ(chain::run(link, [](chain::Link& l) { chain::broadcast(l, chip::reg::shutdown, 1, 4); }),
+                          chain::Outcome::done);
+                if (parked) {
+                    ASSERT_EQ(chain::run(link, [](chain::Link& l) { chain::park_words(l, 4); }), chain::Outcome::done);
+                }
+                const sim::ChipChain before = bench.chain.chips();
+                bench.port.com_close();
+                ASSERT_TRUE(bench.open());
+                bench.port.com_close();
+                const sim::ChipChain after = bench.chain.chips();
+                bool same = true;
+                for (int m = 1; m <= 4; ++m)
+                    same = same && after.module(m).registers == before.module(m).registers;
+                // Without break, RTS is DIN and LOAD is a character: the open latches nothing.
+                EXPECT_EQ(same, parked || wires == chip::WiringKind::no_break);
+            }
 }
 
 TEST(PosixFakeTty, TheCharacterGoesAtTheNearestStandardRateAndLeavesTheModemLinesAlone)
