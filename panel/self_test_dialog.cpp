@@ -3,8 +3,10 @@
 #include "chain/self_test_text.h"
 #include "panel/form_commands.h"
 #include "panel/hookup_in_force.h"
+#include "panel/hookup_text.h"
 #include "panel/menu_parts.h"
 #include "panel/panel_context.h"
+#include "panel/status_line.h"
 #include "panel/terminal.h"
 
 #include <QComboBox>
@@ -117,10 +119,14 @@ SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.w
 
     take_count_ = new QPushButton(QStringLiteral("PŘEVZÍT POČET DO POČET IO"), this);
     take_count_->setObjectName(QStringLiteral("takeCount"));
+    apply_found_ = new QPushButton(this);
+    apply_found_->setObjectName(QStringLiteral("applyFound"));
+    apply_found_->hide();
     auto* close = new QPushButton(QStringLiteral("ZAVŘÍT"), this);
     close->setObjectName(QStringLiteral("close"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(take_count_);
+    bottom->addWidget(apply_found_);
     bottom->addStretch(1);
     bottom->addWidget(close);
 
@@ -137,6 +143,7 @@ SelfTestDialog::SelfTestDialog(const PanelContext& context) : QDialog(&context.w
     connect(start_, &QPushButton::clicked, this, &SelfTestDialog::start);
     connect(stop_, &QPushButton::clicked, this, &SelfTestDialog::stop);
     connect(take_count_, &QPushButton::clicked, this, &SelfTestDialog::takeCount);
+    connect(apply_found_, &QPushButton::clicked, this, &SelfTestDialog::applyFound);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     end_dropped_tests(*this, context_.commands, [this] { return running_; },
@@ -251,6 +258,21 @@ void SelfTestDialog::showReport()
         html += QStringLiteral("</p>");
     }
     findings_->setHtml(html);
+    const bool found = shown_->works_with.has_value();
+    if (found)
+        apply_found_->setText(QStringLiteral("POUŽÍT NASTAVENÍ, KTERÉ FUNGUJE: %1").arg(hookup_summary(*shown_->works_with)));
+    apply_found_->setVisible(found);
+}
+
+void SelfTestDialog::applyFound()
+{
+    if (!shown_ || !shown_->works_with)
+        return;
+    if (const auto failed = context_.hookup.apply(*shown_->works_with)) {
+        context_.status.tell(QStringLiteral("NASTAVENÍ NEULOŽENO: %1").arg(QString::fromStdString(*failed)));
+        return;
+    }
+    apply_found_->hide();
 }
 
 void SelfTestDialog::takeCount()

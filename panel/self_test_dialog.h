@@ -50,6 +50,8 @@ public:
     void stop();
     // Writes the count found into POČET IO.
     void takeCount();
+    // The settings the test found to work put in force and kept for the port.
+    void applyFound();
 
     bool running() const { return running_; }
     // The last test's report and how it ended; none before the first has ended.
@@ -76,6 +78,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QTextBrowser* findings_ = nullptr;
     QPushButton* take_count_ = nullptr;
+    QPushButton* apply_found_ = nullptr;
     QTimer* poll_ = nullptr;
 
     bool running_ = false;

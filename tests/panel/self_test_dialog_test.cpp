@@ -123,6 +123,32 @@ TEST_F(SelfTestDialogTest, TheInputComesFromTheAdapterSettings)
     EXPECT_EQ(dialog.input(), chip::Input::dcd) << "kept for SIM4";
 }
 
+// On a TTL adapter driven at RS-232 levels the test proves TTL levels work, offers them,
+// and once applied DISPLEJ ZAP lands as sent.
+TEST_F(SelfTestDialogTest, TheSettingsFoundToWorkAreOfferedAndApplied)
+{
+    sim::VirtualChain& chain = open_chain(4);
+    chain.set_adapter(sim::adapter_of(sim::AdapterKind::ttl));
+    type_into("Text4", QStringLiteral("4"));
+    auto& dialog = open_dialog();
+    auto& apply = in_dialog<QPushButton>(dialog, "applyFound");
+    EXPECT_FALSE(apply.isVisible()) << "nothing found yet";
+    run_test(dialog);
+    ASSERT_NE(dialog.report(), nullptr);
+    ASSERT_TRUE(dialog.report()->works_with.has_value()) << findings(dialog).toStdString();
+    EXPECT_EQ(dialog.report()->works_with->levels.preset, chip::LevelPreset::ttl);
+    ASSERT_TRUE(apply.isVisible());
+    EXPECT_TRUE(apply.text().contains(QStringLiteral("TTL"))) << apply.text().toStdString();
+
+    QTest::mouseClick(&apply, Qt::LeftButton);
+    EXPECT_FALSE(apply.isVisible());
+    EXPECT_EQ(window->context().hookup.remembered().levels.preset, chip::LevelPreset::ttl);
+    click("Command5");  // DISPLEJ ZAP
+    finish_commands();
+    for (int m = 1; m <= 4; ++m)
+        EXPECT_TRUE(!chain.chips().module(m).in_shutdown()) << "module " << m;
+}
+
 TEST_F(SelfTestDialogTest, ReadsTheInputChosenAndSaysWhatToCheckWhenNothingComesBack)
 {
     sim::VirtualChain& chain = open_chain(2);
