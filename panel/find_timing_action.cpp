@@ -2,13 +2,13 @@
 
 #include "chain/find_timing_text.h"
 #include "panel/form_commands.h"
+#include "panel/hookup_in_force.h"
 #include "panel/menu_parts.h"
 #include "panel/panel_context.h"
 #include "panel/port_controls.h"
 #include "panel/remembered_settings.h"
 #include "panel/status_line.h"
 #include "panel/terminal.h"
-#include "port/device_names.h"
 #include "port/port.h"
 
 #include <QHBoxLayout>
@@ -26,14 +26,6 @@ namespace {
 
 // The self-test's runs at every step: enough that a timing passing by luck shows.
 constexpr int runs_a_step = 3;
-
-QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The settings file's name for the port the setting opened, as --port spells it: "SIM4".
-std::string settings_name(const std::string& setting)
-{
-    return QString::fromStdString(port::first_characters(setting, 4)).toUpper().toStdString();
-}
 
 }  // namespace
 
@@ -144,30 +136,27 @@ void FindTimingDialog::ended(std::shared_ptr<chain::FoundTiming> found, chain::O
     found_ = std::move(found);
     if (outcome != chain::Outcome::done && found_->outcome == chain::Outcome::done)
         found_->outcome = outcome;
-    result_->setPlainText(from_utf8(chain::found_timing_text(*found_)));
+    result_->setPlainText(QString::fromStdString(chain::found_timing_text(*found_)));
     setRunning(false);
     emit searchEnded();
 }
 
 // Kept beside the port's wiring and levels, where the panel and the command line read
-// it the next time this port is used.
+// it, and in force for the next command at once.
 void FindTimingDialog::keep()
 {
     if (!found_ || !found_->offered || !context_.port.is_open())
         return;
-    const std::string name = settings_name(context_.port_controls.opened_setting());
+    const std::string name = remembered_port_name(context_.port_controls.opened_setting());
     const chip::PulseTiming timing = *found_->offered;
-    const auto failed = context_.remembered.change([&](settings::Settings& kept) {
-        settings::PortSettings port = kept.port_settings(name);
-        port.timing = timing;
-        kept.set_port_settings(name, port);
-    });
-    if (failed) {
-        kept_->setText(QStringLiteral("ČASOVÁNÍ NEULOŽENO: %1").arg(from_utf8(*failed)));
+    chip::Hookup hookup = context_.hookup.remembered();
+    hookup.timing = timing;
+    if (const auto failed = context_.hookup.apply(hookup)) {
+        kept_->setText(QStringLiteral("ČASOVÁNÍ NEULOŽENO: %1").arg(QString::fromStdString(*failed)));
         return;
     }
     kept_->setText(QStringLiteral("%1: ČASOVÁNÍ %2 uloženo.")
-                       .arg(QString::fromStdString(name), from_utf8(chain::timing_label(timing))));
+                       .arg(QString::fromStdString(name), QString::fromStdString(chain::timing_label(timing))));
 }
 
 }  // namespace panel

@@ -67,6 +67,7 @@ TEST_F(FindTimingTest, OffersATimingAndKeepsItForThePort)
     ASSERT_TRUE(keep.isEnabled());
     QTest::mouseClick(&keep, Qt::LeftButton);
     EXPECT_EQ(window->context().remembered.current().port_settings("SIM2").timing, *found.offered);
+    EXPECT_EQ(window->commands().hookup().timing, *found.offered) << "in force for the next command";
     // In the file, where the command line finds it.
     settings::Store store(settings_file());
     EXPECT_EQ(store.load().settings.port_settings("SIM2").timing, *found.offered);
