@@ -1,6 +1,7 @@
 #pragma once
 // The port lines: the one port handle, three outputs and four inputs of a serial port
-// used as a small digital port. No byte is ever sent or received through it.
+// used as a small digital port. No byte is ever received through it; the only one sent
+// is the no-break wiring's 0x00, a timed pulse on TXD.
 #include "chip/hookup.h"
 #include "chip/lines.h"
 #include "port/line_device.h"
