@@ -172,7 +172,7 @@ struct SleepingClock {
 
 std::uint64_t expected_margin(std::uint64_t lateness_ns)
 {
-    return std::min(lateness_ns + lateness_ns / 4 + timing::SleepMargin::floor_ns,
+    return std::min(lateness_ns + timing::SleepMargin::floor_ns,
                     timing::SleepMargin::longest_spin_ns);
 }
 
@@ -240,9 +240,9 @@ TEST(HybridWait, SleepsAllButTheMarginTheLatenessNeeds)
     }
 }
 
-// The margin is a high percentile of how late the recent sleeps woke, with headroom:
-// not the mean (half the sleeps late is late), not one outlier in a window, and no
-// ceiling below the lateness a spin can still outwait.
+// The margin is a high percentile of how late the recent sleeps woke, plus the floor:
+// not the mean (half the sleeps late is late), not one outlier in a window, full or
+// filling, and no ceiling below the lateness a spin can still outwait.
 TEST(HybridWait, TheMarginIsAHighPercentileOfTheLateness)
 {
     struct Pattern {
@@ -254,15 +254,19 @@ TEST(HybridWait, TheMarginIsAHighPercentileOfTheLateness)
     constexpr std::uint64_t floor = timing::SleepMargin::floor_ns;
     const std::vector<Pattern> patterns = {
         {"on time", 256, [](std::size_t) { return 0u; }, floor},
-        {"10 us late", 256, [](std::size_t) { return 10u; }, 12'500 + floor},
-        {"every other sleep 1 ms late", 256, [](std::size_t i) { return i % 2 ? 1000u : 10u; }, 1'250'000 + floor},
+        {"10 us late", 256, [](std::size_t) { return 10u; }, 10'000 + floor},
+        {"every other sleep 1 ms late", 256, [](std::size_t i) { return i % 2 ? 1000u : 10u; }, 1'000'000 + floor},
         {"two 1 ms late in the window, a while ago", 300,
-         [](std::size_t i) { return i == 100 || i == 150 ? 1000u : 10u; }, 12'500 + floor},
+         [](std::size_t i) { return i == 100 || i == 150 ? 1000u : 10u; }, 10'000 + floor},
         {"three 1 ms late in the window", 300,
-         [](std::size_t i) { return i == 100 || i == 150 || i == 200 ? 1000u : 10u; }, 1'250'000 + floor},
+         [](std::size_t i) { return i == 100 || i == 150 || i == 200 ? 1000u : 10u; }, 1'000'000 + floor},
         {"older ones out of the window", 600,
-         [](std::size_t i) { return i < 300 ? 1000u : 10u; }, 12'500 + floor},
-        {"2 ms late throughout", 256, [](std::size_t) { return 2000u; }, 2'500'000 + floor},
+         [](std::size_t i) { return i < 300 ? 1000u : 10u; }, 10'000 + floor},
+        {"one 1 ms late while the window filled, a while ago", 200,
+         [](std::size_t i) { return i == 20 ? 1000u : 10u; }, 10'000 + floor},
+        {"two 1 ms late while the window fills", 100,
+         [](std::size_t i) { return i == 20 || i == 90 ? 1000u : 10u; }, 1'000'000 + floor},
+        {"2 ms late throughout", 256, [](std::size_t) { return 2000u; }, 2'000'000 + floor},
         {"20 ms late throughout", 256, [](std::size_t) { return 20'000u; }, timing::SleepMargin::longest_spin_ns},
         {"3 ms late just now", 257, [](std::size_t i) { return i == 256 ? 3000u : 10u; }, 3'000'000 + floor},
     };
@@ -280,7 +284,7 @@ TEST(HybridWait, TheMarginIsAHighPercentileOfTheLateness)
 // safe guess holds, unless one already woke later than that.
 TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
 {
-    constexpr std::uint64_t punctual_margin = 10'000 + 2'500 + timing::SleepMargin::floor_ns;
+    constexpr std::uint64_t punctual_margin = 10'000 + timing::SleepMargin::floor_ns;
     const auto punctual = [](timing::SleepMargin& margin, std::size_t sleeps) {
         for (std::size_t i = 0; i < sleeps; ++i)
             margin.observe(500'000, 510'000);  // 10 µs late
@@ -296,7 +300,7 @@ TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
     EXPECT_GT(margin.margin_ns(), 400'000u);
     punctual(margin, 200);
     EXPECT_EQ(margin.margin_ns(), punctual_margin);
-    // Waits that went by unslept let it go just as fast, and leave the window as it was.
+    // Waits that went by unslept let it go just as fast.
     margin.observe(500'000, 1'500'000);
     for (int i = 0; i < 20; ++i)
         margin.passed();
@@ -312,8 +316,10 @@ TEST(HybridWait, TheMarginRisesAtOnceAndFallsGradually)
     EXPECT_EQ(fresh.margin_ns(), timing::SleepMargin::initial_ns);
     fresh.observe(100'000, 900'000);  // later than the guess, still warming up
     EXPECT_EQ(fresh.margin_ns(), 800'000u + timing::SleepMargin::floor_ns);
-    fresh.observe(100'000, 180'000);  // warmed up: the worst seen yet, with headroom
-    EXPECT_EQ(fresh.margin_ns(), 800'000u + 200'000u + timing::SleepMargin::floor_ns);
+    // Warmed up: one late wake-up in sixteen is set aside from the percentile and stays
+    // covered only as it fades.
+    fresh.observe(100'000, 180'000);
+    EXPECT_EQ(fresh.margin_ns(), 800'000u - 800'000u / 32 + timing::SleepMargin::floor_ns);
     // A sleep cut short by a signal woke late by nothing.
     timing::SleepMargin cut;
     for (std::size_t i = 0; i < timing::SleepMargin::window; ++i)
@@ -339,6 +345,29 @@ TEST(HybridWait, ALateWakeUpIsLetGoOfAsTheWaitsGoBy)
         EXPECT_GE(c.wait(1.0), 10'000u);
     EXPECT_GE(unslept, 5);
     EXPECT_LE(unslept, 15);
+}
+
+// Two late wake-ups among the first sleeps raise the margin past a 1 ms pulse, so from
+// then on only the 10 ms gaps sleep, two a word. The window counts waits, so they leave
+// it within a window's worth of waits and the pulses sleep again; counted in sleeps,
+// they would stay for over a hundred words, a whole command spun pulse by pulse.
+TEST(HybridWait, LateWakeUpsLeaveTheWindowAsTheWaitsGoBy)
+{
+    timing::SleepMargin margin;
+    for (int i = 0; i < 20; ++i)
+        margin.observe(800'000, 810'000);
+    margin.observe(800'000, 2'000'000);
+    margin.observe(800'000, 2'000'000);
+    ASSERT_GT(margin.margin_ns(), 1'000'000u);
+    std::size_t words = 0;
+    for (; margin.margin_ns() > 1'000'000u - timing::Clock::shortest_sleep_ns && words < 200; ++words) {
+        for (int pulse = 0; pulse < 17; ++pulse)
+            margin.passed();
+        margin.observe(9'000'000, 9'010'000);
+        margin.observe(9'000'000, 9'010'000);
+    }
+    EXPECT_LE(words, timing::SleepMargin::window / 19 + 1);
+    EXPECT_EQ(margin.margin_ns(), 10'000u + timing::SleepMargin::floor_ns);
 }
 
 // A sleeper with only a relative sleep sleeps what remains of a deadline, counted on the

@@ -19,27 +19,38 @@ void SleepMargin::observe(std::uint64_t asked_ns, std::uint64_t slept_ns)
 {
     // A signal can end a sleep early; past the longest spin, lateness is all alike.
     const std::uint64_t overrun = std::min(slept_ns > asked_ns ? slept_ns - asked_ns : 0, longest_spin_ns);
-    overruns_[seen_ % window] = overrun;
     ++seen_;
     surge_ns_ = std::max(surge_ns_ - surge_ns_ / surge_fades_by, overrun);
-    if (seen_ >= warm_up) {
-        // The largest overrun seen while the window fills; once full, the largest but the
-        // few outliers. Nth-element on a copy: 256 values, a microsecond, taken in the
-        // margin itself.
-        const std::size_t held = std::min(seen_, window);
-        const std::size_t skipped = held == window ? outliers : 0;
-        std::array<std::uint64_t, window> sorted = overruns_;
-        const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(held);
-        const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(skipped);
-        std::nth_element(sorted.begin(), at, end, std::greater<>());
-        high_ns_ = *at + *at / 4;
-    }
-    settle();
+    remember(overrun);
 }
 
 void SleepMargin::passed()
 {
     surge_ns_ -= surge_ns_ / surge_fades_by;
+    remember(unslept);
+}
+
+// Takes a wait into the window and estimates its high percentile again: nth-element on
+// the sleeps it holds, 256 values at most, a microsecond, taken in the margin itself.
+void SleepMargin::remember(std::uint64_t overrun_ns)
+{
+    overruns_[waits_ % window] = overrun_ns;
+    ++waits_;
+    if (seen_ >= warm_up) {
+        std::array<std::uint64_t, window> slept{};
+        const std::size_t filled = std::min(waits_, window);
+        const auto end = std::copy_if(overruns_.begin(), overruns_.begin() + static_cast<std::ptrdiff_t>(filled),
+                                      slept.begin(), [](std::uint64_t overrun) { return overrun != unslept; });
+        const auto held = static_cast<std::size_t>(end - slept.begin());
+        if (held == 0) {
+            high_ns_ = 0;
+        } else {
+            const std::size_t skipped = std::min((held + sleeps_per_outlier - 1) / sleeps_per_outlier, held - 1);
+            const auto at = slept.begin() + static_cast<std::ptrdiff_t>(skipped);
+            std::nth_element(slept.begin(), at, end, std::greater<>());
+            high_ns_ = *at;
+        }
+    }
     settle();
 }
 

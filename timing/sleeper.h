@@ -26,40 +26,49 @@ public:
 Sleeper& platform_sleeper();
 
 // How much earlier than its deadline a sleep must be asked to end, for the spin after it
-// to meet the deadline: a high percentile (about the 99th) of how late the recent sleeps
-// woke, with headroom. Late wake-ups come in bursts (the machine busy with something
-// else), so a sleep that woke later than that is covered at once and let go of
+// to meet the deadline: a high percentile (about the 99th) of how late the sleeps of the
+// recent waits woke, with headroom. Late wake-ups come in bursts (the machine busy with
+// something else), so a sleep that woke later than that is covered at once and let go of
 // gradually, over a few dozen waits. As large as the lateness is: where sleeps wake a
-// millisecond late, 1 ms waits are spun whole while the longer ones sleep and keep
-// teaching it. It stops at `longest_spin_ns`: a sleep that late means the thread lost
-// the processor to something a spin cannot outwait either, and a larger margin would
-// have every 10 ms gap spun whole and a command cost a whole core.
+// millisecond late, 1 ms waits are spun whole while the longer ones still sleep. It stops
+// at `longest_spin_ns`: a sleep that late means the thread lost the processor to something
+// a spin cannot outwait either, and a larger margin would have every 10 ms gap spun whole
+// and a command cost a whole core.
+//
+// The window is the recent waits, not the recent sleeps. Once the margin outgrows the
+// 1 ms waits only the gaps sleep, a few a word; a window of sleeps would then keep one
+// early outlier for seconds and, with it, the margin that stops the 1 ms waits from
+// sleeping. Counted in waits, the outlier leaves as the waits go by.
 class SleepMargin {
 public:
     static constexpr std::uint64_t longest_spin_ns = 5'000'000;
     static constexpr std::uint64_t initial_ns = 500'000;  // until enough sleeps are seen
     static constexpr std::uint64_t floor_ns = 20'000;      // also the headroom added to every estimate
-    static constexpr std::size_t window = 256;             // overruns remembered
+    static constexpr std::size_t window = 256;             // waits remembered
     static constexpr std::size_t warm_up = 16;             // sleeps seen before the guess is left
-    // Overruns set aside as outliers once the window is full (about 1 %): one scheduling
-    // hiccup must not make every later wait spin long.
-    static constexpr std::size_t outliers = 2;
+    // One sleep in this many is set aside as an outlier, rounded up (two in a full
+    // window): the percentile of a few dozen sleeps is not their worst, and one hiccup
+    // must not have every later wait spin long.
+    static constexpr std::size_t sleeps_per_outlier = 128;
     static constexpr std::uint64_t surge_fades_by = 32;  // a 32nd of it each wait
 
     // A sleep asked for `asked_ns` took `slept_ns`.
     void observe(std::uint64_t asked_ns, std::uint64_t slept_ns);
-    // A wait went by unslept for the margin alone. A surge fades with it as with a sleep:
-    // otherwise, with the short waits spun whole, only the long ones would let it go,
-    // and one late wake-up would cost many times its length in spinning.
+    // A wait went by unslept for the margin alone. It fades a surge as a sleep does, and
+    // ages the window: otherwise, with the short waits spun whole, only the long ones
+    // would let a late wake-up go, and it would cost many times its length in spinning.
     void passed();
     std::uint64_t margin_ns() const { return margin_ns_; }
     std::size_t observed() const { return seen_; }
 
 private:
-    std::array<std::uint64_t, window> overruns_{};
-    std::size_t seen_ = 0;
+    static constexpr std::uint64_t unslept = ~std::uint64_t{0};  // a window slot with no sleep
+    void remember(std::uint64_t overrun_ns);
     void settle();
 
+    std::array<std::uint64_t, window> overruns_{};  // per wait, or `unslept`
+    std::size_t waits_ = 0;
+    std::size_t seen_ = 0;
     std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a wait
     std::uint64_t high_ns_ = 0;   // the window's high percentile, with headroom
     std::uint64_t margin_ns_ = initial_ns;
