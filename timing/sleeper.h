@@ -27,7 +27,7 @@ Sleeper& platform_sleeper();
 
 // How much earlier than its deadline a sleep must be asked to end, for the spin after it
 // to meet the deadline: a high percentile (about the 99th) of how late the sleeps of the
-// recent waits woke, with headroom. Late wake-ups come in bursts (the machine busy with
+// recent waits woke, plus the floor. Late wake-ups come in bursts (the machine busy with
 // something else), so a sleep that woke later than that is covered at once and let go of
 // gradually, over a few dozen waits. As large as the lateness is: where sleeps wake a
 // millisecond late, 1 ms waits are spun whole while the longer ones still sleep. It stops
@@ -70,7 +70,7 @@ private:
     std::size_t waits_ = 0;
     std::size_t seen_ = 0;
     std::uint64_t surge_ns_ = 0;  // the latest large overrun, fading by 1/32 a wait
-    std::uint64_t high_ns_ = 0;   // the window's high percentile, with headroom
+    std::uint64_t high_ns_ = 0;   // the window's high percentile
     std::uint64_t margin_ns_ = initial_ns;
 };
 
